@@ -1,0 +1,22 @@
+# Warnings that every target of the project is built with.
+add_library(project_warnings INTERFACE)
+target_compile_options(project_warnings INTERFACE -Wall -Wextra -Werror)
+
+# The program's own runtime is built without any host library: no C or C++
+# library headers, no compiler-generated calls into them, no exceptions or RTTI.
+# What it may call is checked after linking by the runtime_symbols test.
+set(RUNTIME_COMPILE_OPTIONS
+    -ffreestanding -nostdinc -nostdinc++ -fno-builtin
+    -fno-exceptions -fno-rtti -fno-threadsafe-statics
+    -fno-stack-protector -fno-pic -fno-omit-frame-pointer
+    -fno-tree-loop-distribute-patterns
+    -fno-asynchronous-unwind-tables -fno-unwind-tables)
+
+# runtime_library(NAME SOURCES...): one runtime component as a static library.
+function(runtime_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_compile_options(${name} PRIVATE ${RUNTIME_COMPILE_OPTIONS})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE project_warnings)
+  set_property(GLOBAL APPEND PROPERTY ENCODER_RUNTIME_LIBRARIES ${name})
+endfunction()

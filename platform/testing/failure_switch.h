@@ -1,0 +1,24 @@
+// The failure switch of the test builds: makes the k-th call of a chosen
+// platform function fail with a chosen error code, and counts calls. The
+// product is built without it; the test build of the program reads its plan
+// from the environment when the first platform function is called:
+//
+//   ENCODER_FAIL=Function:k:code[,Function:k:code...]
+//       the k-th call (counting from 1) of Function fails and sets the last
+//       error to code; Function * counts every platform call together.
+//   ENCODER_PROBE=1
+//       at ExitProcess, write to standard error one line "calls Function N"
+//       for each function called, then "local-blocks N" (LocalAlloc blocks
+//       still held).
+#pragma once
+
+#include "platform/win32_types.h"
+
+// Plans a failure: the k-th call of function from now on ("*": of any).
+void FailPlatformCall(const char* function, unsigned k, DWORD error);
+// Forgets every plan and resets the call counts.
+void ResetFailureSwitch(void);
+// Calls of function so far ("*": of all functions together).
+unsigned PlatformCallCount(const char* function);
+// LocalAlloc blocks not yet given back with LocalFree.
+long LocalBlocksHeld(void);
