@@ -1,0 +1,4 @@
+#include "faults/fault_frame.h"
+
+// Empty until fault trapping lands.
+void InstallFaultFrame() {}

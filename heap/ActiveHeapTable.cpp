@@ -1,0 +1,3 @@
+#include "heap/heap.h"
+
+HeapEntryTable ActiveHeapTable = {HeapAllocate, HeapRelease, HeapResize};

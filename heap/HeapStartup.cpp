@@ -1,0 +1,5 @@
+#include "heap/heap.h"
+
+const HeapEntryTable OwnHeapTable = {HeapAllocate, HeapRelease, HeapResize};
+
+void HeapStartup() {}
