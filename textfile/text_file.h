@@ -50,9 +50,15 @@ extern TextFileRecord StdOutput;
 // Binding and state.
 void TextAssign(TextFileRecord* record, const ShortText& name);
 void TextOpen(TextFileRecord* record, UInt32 mode);
-inline void TextReset(TextFileRecord* record) { TextOpen(record, ModeInput); }
-inline void TextRewrite(TextFileRecord* record) { TextOpen(record, ModeOutput); }
-inline void TextAppend(TextFileRecord* record) { TextOpen(record, ModeAppend); }
+inline void TextReset(TextFileRecord* record) {
+    TextOpen(record, ModeInput);
+}
+inline void TextRewrite(TextFileRecord* record) {
+    TextOpen(record, ModeOutput);
+}
+inline void TextAppend(TextFileRecord* record) {
+    TextOpen(record, ModeAppend);
+}
 void TextFlush(TextFileRecord* record);
 void TextClose(TextFileRecord* record);
 
@@ -78,6 +84,10 @@ inline void TextWriteShort(TextFileRecord* record, const ShortTextOf<Capacity>& 
 // The decimal form of value, right-aligned in width (capped at capacity),
 // into the text starting with the length byte at dest.
 void FormatDecimal(Int32 value, Int32 width, UInt8* dest, Int32 capacity);
+
+// The first step of every write: true when the record is open for output,
+// after opening StdOutput if it was not; else records 105.
+bool TextOutputGate(TextFileRecord* record);
 
 // Device procedures.
 Int32 DeviceOpen(TextFileRecord* record);
