@@ -2,17 +2,18 @@
 #pragma once
 
 #include "strings/counted_string.h"
-#include "textfile/text_file.h"
 #include "support/types.h"
+#include "textfile/text_file.h"
 
-extern CountedString EncoderText;     // the joined text, scrambled in place
-extern TextFileRecord EncoderOutput;  // the output file
-extern Int32 ExitStatus;              // handed to the system at exit
-extern Address ErrorLocation;         // 0: none; else termination writes the report
+extern CountedString EncoderText;    // the joined text, scrambled in place
+extern TextFileRecord EncoderOutput; // the output file
+extern Int32 ExitStatus;             // handed to the system at exit
+extern Address ErrorLocation;        // 0: none; else termination writes the report
 
 // Applies the start-up values of every subsystem, in one place.
 void RuntimeStartup();
 // Re-initialises the x87 unit and loads the control word 0x1332.
 void ResetFpu();
-// The encoder body: join, scramble, write.
-void EncoderBody();
+// The encoder body: join, scramble, write. Returns the exit status: 0, or
+// StatusOutputFailed when the output file could not be written.
+Int32 EncoderBody();

@@ -4,8 +4,8 @@
 #include "support/types.h"
 
 // Run-time error kinds, mapped to their numbers by RaiseRuntimeError.
-constexpr Int32 ErrorOutOfMemory = 1;   // 203
-constexpr Int32 ErrorInvalidBlock = 2;  // 204
+constexpr Int32 ErrorOutOfMemory = 1;  // 203
+constexpr Int32 ErrorInvalidBlock = 2; // 204
 constexpr Int32 ErrorRuntimeKinds = 17;
 
 // The status of a run whose output file could not be written.

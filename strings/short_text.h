@@ -22,3 +22,13 @@ template <Int32 Capacity>
 inline void StrToShort(ShortTextOf<Capacity>& dest, CountedString value, Int32 maximum) {
     StrToShort(&dest.length, value, maximum < Capacity ? maximum : Capacity);
 }
+
+// MakeShortText("text") builds a constant ShortText at compile time.
+template <Size N> constexpr ShortTextOf<N - 1> MakeShortText(const char (&text)[N]) {
+    static_assert(N >= 2 && N - 1 <= 255);
+    ShortTextOf<N - 1> shortText{static_cast<UInt8>(N - 1), {}};
+    for (Size i = 0; i + 1 < N; ++i) {
+        shortText.chars[i] = text[i];
+    }
+    return shortText;
+}

@@ -5,18 +5,18 @@
 #include <vector>
 
 struct ProgramRun {
-    int status = -1;     // exit status, when it exited
-    int signal = 0;      // the signal that ended it, else 0
-    std::string output;  // standard output
-    std::string errors;  // standard error
+    int status = -1;    // exit status, when it exited
+    int signal = 0;     // the signal that ended it, else 0
+    std::string output; // standard output
+    std::string errors; // standard error
 };
 
 struct ProgramOptions {
-    std::vector<std::string> environment;  // NAME=value added to a clean environment
-    std::string directory;                 // working directory; empty: the current one
-    bool closeStdout = false;              // start with descriptor 1 closed
-    bool closeStdin = false;               // start with descriptor 0 closed
-    std::string stdoutPath;                // when set, descriptor 1 is this file
+    std::vector<std::string> environment; // NAME=value added to a clean environment
+    std::string directory;                // working directory; empty: the current one
+    bool closeStdout = false;             // start with descriptor 1 closed
+    bool closeStdin = false;              // start with descriptor 0 closed
+    std::string stdoutPath;               // when set, descriptor 1 is this file
 };
 
 // Runs program with the arguments (argv[1] onwards) and waits for it.

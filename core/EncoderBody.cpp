@@ -1,0 +1,74 @@
+#include "core/arguments.h"
+#include "core/generator.h"
+#include "core/program_state.h"
+#include "core/protected_string.h"
+#include "core/termination.h"
+#include "platform/errors.h"
+#include "textfile/text_file.h"
+
+static constexpr StringLiteral<1> WordSeparator = MakeLiteral(" ");
+
+static constexpr Int32 NameCapacity = TextNameCapacity;
+
+// Joins every word after the output name; the 8-bit counter of the original
+// loop dropped words from 256 arguments on.
+static void JoinWords(ProtectedString* argument) {
+    ArgumentAt(2, &argument->value);
+    StrAssign(&EncoderText, argument->value);
+    if (ArgumentCount() > 2) {
+        Int32 last = ArgumentCount();
+        for (Int32 index = 3; index <= last; ++index) {
+            ArgumentAt(index, &argument->value);
+            const CountedString parts[3] = {EncoderText, WordSeparator.Value(), argument->value};
+            StrConcat(&EncoderText, 3, parts);
+        }
+    }
+}
+
+// A name that does not fit is never shortened into another file's name: the
+// record stays unbound, so every output step fails and nothing is created.
+static void BindOutput(CountedString name) {
+    if (StrLength(name) > NameCapacity) {
+        PendingIoError = ERROR_FILENAME_EXCED_RANGE;
+        return;
+    }
+    ShortText shortName;
+    StrToShort(shortName, name, NameCapacity);
+    TextAssign(&EncoderOutput, shortName);
+}
+
+// The counter is 8 bits wide: the first L mod 256 characters are scrambled,
+// which every reader of the files relies on.
+static void Scramble() {
+    GeneratorState = static_cast<UInt32>(StrLength(EncoderText)) + SeedOffset;
+    UInt8 count = static_cast<UInt8>(StrLength(EncoderText));
+    for (Int32 p = 0; p < count; ++p) {
+        char key = static_cast<char>(DrawBelow(128) | 0x80);
+        char c = EncoderText[p];
+        StrMakeUnique(&EncoderText)[p] = static_cast<char>(c ^ key);
+    }
+}
+
+Int32 EncoderBody() {
+    ProtectedString argument;
+    EnterProtectedString(&argument);
+    if (ArgumentCount() < 2) {
+        Terminate(StatusUsage);
+    }
+    JoinWords(&argument);
+    ArgumentAt(1, &argument.value);
+    BindOutput(argument.value);
+    TextRewrite(&EncoderOutput);
+    TextFlush(&EncoderOutput);
+    TextWriteChar(&EncoderOutput, '2');
+    TextWriteLineEnd(&EncoderOutput);
+    Scramble();
+    TextWriteString(&EncoderOutput, EncoderText, 0);
+    TextWriteLineEnd(&EncoderOutput);
+    TextFlush(&EncoderOutput);
+    TextClose(&EncoderOutput);
+    LeaveProtectedString(&argument);
+    // Only the output steps above do any I/O, and nothing clears the code: a
+    // code here means the file could not be created or written whole.
+    return PendingIoError == 0 ? 0 : StatusOutputFailed;
+}

@@ -1,0 +1,5 @@
+#include "core/termination.h"
+
+void RaiseRuntimeError(Int32 kind, Address location) {
+    TerminateAt(RuntimeErrorNumber(kind & 0x7F), location);
+}

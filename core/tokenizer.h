@@ -1,0 +1,11 @@
+// The scanning steps shared by the argument routines.
+#pragma once
+
+#include "support/types.h"
+
+// Skips separators (bytes 1 to 32) and empty quote pairs in front of a token.
+const char* SkipToToken(const char* cursor);
+// Collects the token at cursor (which SkipToToken has positioned): counts
+// its bytes into *count and, when dest is not null, copies them there.
+// Returns the cursor just past the token.
+const char* ScanToken(const char* cursor, char* dest, Int32* count);

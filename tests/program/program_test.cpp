@@ -1,0 +1,201 @@
+// The real program in a real process: its files, statuses and silence.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "program/encoding.h"
+#include "support/run_program.h"
+
+namespace {
+
+struct Outcome {
+    ProgramRun run;
+    bool written;
+    std::string file;
+};
+
+Outcome Encode(const ScratchDirectory& dir, const std::string& output,
+               const std::vector<std::string>& words) {
+    std::vector<std::string> arguments = {output};
+    arguments.insert(arguments.end(), words.begin(), words.end());
+    Outcome outcome;
+    outcome.run = RunProgram(ENCODER_PROGRAM, arguments, {.directory = dir.path()});
+    outcome.written = ReadWholeFile(dir / output, &outcome.file);
+    return outcome;
+}
+
+void ExpectSilentExit(const ProgramRun& run, int status) {
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, status);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "");
+}
+
+TEST(Program, WritesTheTwoLineFileOfTheOneRunExample) {
+    ScratchDirectory dir;
+    Outcome outcome = Encode(dir, "out.txt", {"hello", "world"});
+    ExpectSilentExit(outcome.run, 0);
+    ASSERT_TRUE(outcome.written);
+    // Pinned bytes: every reader of these files relies on them.
+    const unsigned char pinned[] = {0x32, 0x0d, 0x0a, 0xa0, 0x9e, 0xed, 0xd7, 0xd6,
+                                    0x88, 0xc8, 0x96, 0xd8, 0xf2, 0xf7, 0x0d, 0x0a};
+    EXPECT_EQ(outcome.file, std::string(reinterpret_cast<const char*>(pinned), sizeof pinned));
+    EXPECT_EQ(outcome.file, ExpectedFile("hello world"));
+}
+
+TEST(Program, OneLetterTextGivesSixBytesWithAHighByte) {
+    ScratchDirectory dir;
+    Outcome outcome = Encode(dir, "out.txt", {"a"});
+    ExpectSilentExit(outcome.run, 0);
+    ASSERT_EQ(outcome.file.size(), 6u);
+    EXPECT_EQ(outcome.file.substr(0, 3), "2\r\n");
+    EXPECT_GE(static_cast<unsigned char>(outcome.file[3]), 0x80);
+    EXPECT_EQ(outcome.file.substr(4), "\r\n");
+}
+
+TEST(Program, TooFewArgumentsEndWithStatusOneAndNoFile) {
+    ScratchDirectory dir;
+    ProgramRun none = RunProgram(ENCODER_PROGRAM, {}, {.directory = dir.path()});
+    ExpectSilentExit(none, 1);
+    ProgramRun one = RunProgram(ENCODER_PROGRAM, {"out.txt"}, {.directory = dir.path()});
+    ExpectSilentExit(one, 1);
+    EXPECT_FALSE(FileExists(dir / "out.txt"));
+}
+
+// Arguments as the shell hands them; the platform quotes those holding
+// spaces, and passes raw fragments such as '""x' unchanged.
+TEST(Program, TokenizesQuotedNamesWordsAndEmptyPairs) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{"my file.txt", "a b", "c"}, "my file.txt", "a b c"},
+        {{"out.txt", "", "x"}, "out.txt", "x"},
+        {{"out.txt", "\"\"x"}, "out.txt", "x"},
+        {{"out.txt", "\"a b\"c"}, "out.txt", "a bc"},
+        {{"out.txt", "tab\there", "back\\slash"}, "out.txt", "tab\there back\\slash"},
+        {{"out.txt", "x", ""}, "out.txt", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScratchDirectory dir;
+        ProgramRun run = RunProgram(ENCODER_PROGRAM, c.arguments, {.directory = dir.path()});
+        ExpectSilentExit(run, 0);
+        std::string file;
+        ASSERT_TRUE(ReadWholeFile(dir / c.name, &file));
+        EXPECT_EQ(file, ExpectedFile(c.text));
+    }
+}
+
+TEST(Program, ScramblesOnlyTheFirstLengthMod256Characters) {
+    for (std::size_t length : {255u, 256u, 300u}) {
+        SCOPED_TRACE(length);
+        ScratchDirectory dir;
+        std::string text(length, 'q');
+        Outcome outcome = Encode(dir, "out.txt", {text});
+        ExpectSilentExit(outcome.run, 0);
+        ASSERT_EQ(outcome.file.size(), length + 5);
+        EXPECT_EQ(outcome.file, ExpectedFile(text));
+        std::size_t scrambled = length % 256;
+        for (std::size_t p = 0; p < length; ++p) {
+            unsigned char c = static_cast<unsigned char>(outcome.file[3 + p]);
+            ASSERT_EQ(c >= 0x80, p < scrambled) << "position " << p;
+        }
+    }
+}
+
+TEST(Program, JoinsEveryOneOfThreeHundredWords) {
+    ScratchDirectory dir;
+    std::vector<std::string> words;
+    std::string joined;
+    for (int i = 0; i < 299; ++i) {
+        words.push_back("w" + std::to_string(i));
+        joined += (i ? " " : "") + words.back();
+    }
+    Outcome outcome = Encode(dir, "out.txt", words);
+    ExpectSilentExit(outcome.run, 0);
+    EXPECT_EQ(outcome.file, ExpectedFile(joined));
+}
+
+TEST(Program, PassesBytesFrom0x80Upwards) {
+    ScratchDirectory dir;
+    std::string word;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        word += static_cast<char>(b);
+    }
+    Outcome outcome = Encode(dir, "out.txt", {word, "\xC3\xA9t\xC3\xA9"});
+    ExpectSilentExit(outcome.run, 0);
+    EXPECT_EQ(outcome.file, ExpectedFile(word + " \xC3\xA9t\xC3\xA9"));
+}
+
+TEST(Program, ReplacesAnExistingFileAndRepeatsItsBytes) {
+    ScratchDirectory dir;
+    WriteWholeFile(dir / "out.txt", std::string(1000, 'z'));
+    Outcome first = Encode(dir, "out.txt", {"same", "words"});
+    ExpectSilentExit(first.run, 0);
+    EXPECT_EQ(first.file, ExpectedFile("same words"));
+    Outcome second = Encode(dir, "out.txt", {"same", "words"});
+    EXPECT_EQ(second.file, first.file);
+}
+
+TEST(Program, AnOutputThatCannotBeWrittenEndsWithStatusTwo) {
+    ScratchDirectory dir;
+    mkdir((dir / "folder").c_str(), 0755);
+    WriteWholeFile(dir / "readonly.txt", "keep");
+    chmod((dir / "readonly.txt").c_str(), 0444);
+    for (const std::string& output : {dir / "missing/out.txt", dir / "folder", dir / "readonly.txt",
+                                      std::string("/dev/full")}) {
+        SCOPED_TRACE(output);
+        ProgramRun run = RunProgram(ENCODER_PROGRAM, {output, "hello"}, {.directory = dir.path()});
+        ExpectSilentExit(run, 2);
+    }
+    std::string kept;
+    ASSERT_TRUE(ReadWholeFile(dir / "readonly.txt", &kept));
+    EXPECT_EQ(kept, "keep");
+    EXPECT_FALSE(FileExists(dir / "missing"));
+}
+
+TEST(Program, ANameLongerThan255CharactersCreatesNoFile) {
+    ScratchDirectory dir;
+    Outcome fits = Encode(dir, std::string(255, 'n'), {"hello"});
+    ExpectSilentExit(fits.run, 0);
+    EXPECT_EQ(fits.file, ExpectedFile("hello"));
+
+    ScratchDirectory other;
+    ProgramRun run =
+        RunProgram(ENCODER_PROGRAM, {std::string(256, 'n'), "hello"}, {.directory = other.path()});
+    ExpectSilentExit(run, 2);
+    ProgramRun listing = RunProgram("/bin/ls", {"-A", other.path()});
+    EXPECT_EQ(listing.output, "");
+}
+
+TEST(Program, ALongTokenIsReadWhole) {
+    ScratchDirectory dir;
+    std::string word(5000, 'k');
+    Outcome outcome = Encode(dir, "out.txt", {word, "end"});
+    ExpectSilentExit(outcome.run, 0);
+    EXPECT_EQ(outcome.file, ExpectedFile(word + " end"));
+}
+
+TEST(Program, ACommandLineOver32767CharactersIsRefused) {
+    ScratchDirectory dir;
+    std::string program = ENCODER_PROGRAM;
+    // The line is the program's path, a space, "out.txt", a space and the word.
+    std::size_t room = 32767 - program.size() - std::string(" out.txt ").size();
+    Outcome longest = Encode(dir, "out.txt", {std::string(room, 'w')});
+    ExpectSilentExit(longest.run, 0);
+
+    ProgramRun refused = RunProgram(ENCODER_PROGRAM, {"refused.txt", std::string(room + 1, 'w')},
+                                    {.directory = dir.path()});
+    EXPECT_EQ(refused.status, 126);
+    EXPECT_EQ(refused.output, "");
+    EXPECT_NE(refused.errors, "");
+    EXPECT_EQ(refused.errors.find('\n'), refused.errors.size() - 1) << "one line";
+    EXPECT_FALSE(FileExists(dir / "refused.txt"));
+}
+
+} // namespace
