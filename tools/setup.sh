@@ -1,0 +1,61 @@
+# Shared by ./encode and ./check: installs what the build needs and builds
+# the project quietly. Sourced, not run.
+
+ENCODER_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+ENCODER_BUILD=${ENCODER_BUILD:-$ENCODER_ROOT/build}
+
+# Debian packages of the build: the 32-bit compiler, CMake, GoogleTest's sources.
+BUILD_PACKAGES=(cmake make g++-multilib googletest)
+
+encoder_missing_packages() {
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
+            echo "$package"
+    done
+}
+
+# encoder_install PACKAGE...: installs the missing ones with apt-get when
+# running as root; otherwise says which to install and stops.
+encoder_install() {
+    local missing
+    missing=$(encoder_missing_packages "$@")
+    [ -z "$missing" ] && return 0
+    if [ "$(id -u)" != 0 ]; then
+        echo "encoder needs these Debian packages: $(echo $missing)" >&2
+        echo "install them with: sudo apt-get install $(echo $missing)" >&2
+        exit 125
+    fi
+    if echo "$missing" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
+        dpkg --add-architecture i386
+    fi
+    echo "installing $(echo $missing)" >&2
+    if ! { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+        --no-install-recommends $missing; } >"${TMPDIR:-/tmp}/encoder-apt.log" 2>&1; then
+        cat "${TMPDIR:-/tmp}/encoder-apt.log" >&2
+        echo "could not install $(echo $missing)" >&2
+        exit 125
+    fi
+}
+
+# encoder_build [TARGET...]: configures once and builds, printing the log
+# only when something fails.
+encoder_build() {
+    local log="$ENCODER_BUILD/build.log"
+    mkdir -p "$ENCODER_BUILD"
+    if [ ! -f "$ENCODER_BUILD/CMakeCache.txt" ]; then
+        if ! cmake -S "$ENCODER_ROOT" -B "$ENCODER_BUILD" \
+            -DCMAKE_TOOLCHAIN_FILE="$ENCODER_ROOT/cmake/linux-i386.cmake" >"$log" 2>&1; then
+            cat "$log" >&2
+            rm -f "$ENCODER_BUILD/CMakeCache.txt"
+            exit 125
+        fi
+    fi
+    local targets=()
+    local target
+    for target in "$@"; do targets+=(--target "$target"); done
+    if ! cmake --build "$ENCODER_BUILD" -j"$(nproc)" "${targets[@]}" >"$log" 2>&1; then
+        cat "$log" >&2
+        exit 125
+    fi
+}
