@@ -5,7 +5,9 @@
 //
 //   ENCODER_FAIL=Function:k:code[,Function:k:code...]
 //       the k-th call (counting from 1) of Function fails and sets the last
-//       error to code; Function * counts every platform call together.
+//       error to code; Function * counts every platform call together. The
+//       code word fault in place of a number makes that call write through a
+//       null pointer inside the platform function (a real access violation).
 //   ENCODER_PROBE=1
 //       at ExitProcess, write to standard error one line "calls Function N"
 //       for each function called, then "local-blocks N" (LocalAlloc blocks
@@ -16,6 +18,9 @@
 
 // Plans a failure: the k-th call of function from now on ("*": of any).
 void FailPlatformCall(const char* function, unsigned k, DWORD error);
+// Plans an access violation: the k-th call of function from now on writes
+// through a null pointer.
+void FaultPlatformCall(const char* function, unsigned k);
 // Forgets every plan and resets the call counts.
 void ResetFailureSwitch(void);
 // Calls of function so far ("*": of all functions together).

@@ -1,0 +1,31 @@
+// CloseHandle.
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/linux/failure_point.h"
+#include "platform/linux/handles.h"
+#include "platform/linux/host.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+extern "C" BOOL WINAPI CloseHandle(HANDLE object) {
+    if (FailureDue("CloseHandle")) {
+        return FALSE;
+    }
+    int fd = DescriptorOfHandle(object);
+    if (fd < 0) {
+        return FALSE;
+    }
+    if (fd < 3) {
+        // Keep the number taken, so a later file never becomes a standard handle.
+        ReleaseStandardDescriptor(fd);
+        return TRUE;
+    }
+    // The descriptor is freed even when close reports an error, but an error
+    // (such as EIO on a network file) can mean written data was lost.
+    if (close(fd) != 0 && errno != EINTR) {
+        StoreHostError();
+        return FALSE;
+    }
+    return TRUE;
+}

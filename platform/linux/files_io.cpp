@@ -1,0 +1,89 @@
+// ReadFile and WriteFile.
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/linux/failure_point.h"
+#include "platform/linux/handles.h"
+#include "platform/linux/host.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+namespace {
+
+// The most one host call moves: ssize_t must hold the count.
+constexpr DWORD LargestTransfer = 1u << 30;
+
+} // namespace
+
+extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read,
+                                OVERLAPPED* overlapped) {
+    if (read != nullptr) {
+        *read = 0;
+    }
+    if (FailureDue("ReadFile")) {
+        return FALSE;
+    }
+    if (overlapped != nullptr) {
+        StoreLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    int fd = DescriptorOfHandle(file);
+    if (fd < 0) {
+        return FALSE;
+    }
+    ssize_t n;
+    do {
+        n = ::read(fd, buffer, count < LargestTransfer ? count : LargestTransfer);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        StoreHostError();
+        return FALSE;
+    }
+    if (read != nullptr) {
+        *read = static_cast<DWORD>(n);
+    }
+    return TRUE;
+}
+
+// Writes every byte or fails: a partial write is carried on until the whole
+// count is out or the host reports an error.
+extern "C" BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written,
+                                 OVERLAPPED* overlapped) {
+    if (written != nullptr) {
+        *written = 0;
+    }
+    if (FailureDue("WriteFile")) {
+        return FALSE;
+    }
+    if (overlapped != nullptr) {
+        StoreLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    int fd = DescriptorOfHandle(file);
+    if (fd < 0) {
+        return FALSE;
+    }
+    const char* next = static_cast<const char*>(buffer);
+    DWORD done = 0;
+    while (done < count) {
+        DWORD part = count - done < LargestTransfer ? count - done : LargestTransfer;
+        ssize_t n = ::write(fd, next + done, part);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            StoreHostError();
+            break;
+        }
+        if (n == 0) {
+            // Nothing moved and no error: the device takes no more.
+            StoreLastError(ERROR_DISK_FULL);
+            break;
+        }
+        done += static_cast<DWORD>(n);
+    }
+    if (written != nullptr) {
+        *written = done;
+    }
+    return done == count;
+}

@@ -1,0 +1,21 @@
+// GetClassInfoA.
+#include "platform/errors.h"
+#include "platform/linux/failure_point.h"
+#include "platform/linux/host.h"
+#include "platform/linux/window_class_registry.h"
+
+extern "C" BOOL WINAPI GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* record) {
+    if (FailureDue("GetClassInfoA")) {
+        return FALSE;
+    }
+    WindowClassEntry* entry = FindWindowClass(instance, className);
+    if (entry == nullptr) {
+        StoreLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return FALSE;
+    }
+    *record = entry->record;
+    // As in Win32: the name handed back is the caller's own.
+    record->lpszClassName = className;
+    record->lpszMenuName = entry->menuIsText ? entry->menuName.c_str() : entry->record.lpszMenuName;
+    return TRUE;
+}

@@ -1,0 +1,63 @@
+// RegisterClassA.
+#include "platform/errors.h"
+#include "platform/linux/failure_point.h"
+#include "platform/linux/host.h"
+#include "platform/linux/window_class_registry.h"
+
+namespace {
+
+// Class atoms lie in 0xC000 .. 0xFFFF, as Win32 hands them out.
+constexpr ATOM FirstClassAtom = 0xC000;
+
+ATOM UnusedAtom() {
+    for (unsigned atom = FirstClassAtom; atom <= 0xFFFF; ++atom) {
+        bool taken = false;
+        for (const WindowClassEntry& entry : WindowClasses()) {
+            taken = taken || entry.atom == atom;
+        }
+        if (!taken) {
+            return static_cast<ATOM>(atom);
+        }
+    }
+    return 0;
+}
+
+bool IsText(LPCSTR name) {
+    return reinterpret_cast<ULONG_PTR>(name) >= 0x10000;
+}
+
+} // namespace
+
+extern "C" ATOM WINAPI RegisterClassA(const WNDCLASSA* record) {
+    if (FailureDue("RegisterClassA")) {
+        return 0;
+    }
+    // Only a named class can be registered here: this layer has no atom table
+    // from which an atom given as the name could come.
+    if (!IsText(record->lpszClassName) || record->lpfnWndProc == nullptr) {
+        StoreLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (FindWindowClass(record->hInstance, record->lpszClassName) != nullptr) {
+        StoreLastError(ERROR_CLASS_ALREADY_EXISTS);
+        return 0;
+    }
+    ATOM atom = UnusedAtom();
+    if (atom == 0) {
+        StoreLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    WindowClassEntry entry{};
+    entry.instance = record->hInstance;
+    entry.name = record->lpszClassName;
+    entry.atom = atom;
+    entry.record = *record;
+    // The caller's strings may go once this returns: keep copies.
+    entry.menuIsText = IsText(record->lpszMenuName);
+    if (entry.menuIsText) {
+        entry.menuName = record->lpszMenuName;
+    }
+    PinModuleOf(reinterpret_cast<const void*>(record->lpfnWndProc));
+    WindowClasses().push_back(entry);
+    return atom;
+}

@@ -1,0 +1,30 @@
+// The window-class registry of the Linux layer: one per process, because the
+// layer itself is linked once per process and every module loaded into it
+// calls this copy.
+#pragma once
+
+#include "platform/window_class.h"
+
+#include <list>
+#include <string>
+
+struct WindowClassEntry {
+    HINSTANCE instance;
+    std::string name; // as registered; looked up without regard to case
+    ATOM atom;        // what RegisterClassA answered
+    WNDCLASSA record; // name pointers are set when the record is handed out
+    bool menuIsText;  // lpszMenuName was text, kept in menuName
+    std::string menuName;
+};
+
+// A list, so that entries never move while others come and go.
+std::list<WindowClassEntry>& WindowClasses();
+
+// The entry keyed (instance, name), or null. A name whose value is below
+// 0x10000 is an atom, as in Win32 (so a null name finds nothing).
+WindowClassEntry* FindWindowClass(HINSTANCE instance, LPCSTR name);
+
+// Keeps loaded, for the life of the process, the module that holds code at
+// address: a registered class outlives any one module, so its window
+// procedure must stay callable.
+void PinModuleOf(const void* address);
