@@ -3,6 +3,7 @@
 
 #include "platform/win32_types.h"
 
+#define WM_NCCREATE 0x0081
 #define WM_USER 0x0400
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -25,4 +26,7 @@ extern "C" {
 BOOL WINAPI GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* record);
 ATOM WINAPI RegisterClassA(const WNDCLASSA* record);
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Not used by the program, which never unregisters its class; tests use it to
+// start from an empty registry.
+BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance);
 }
