@@ -1,3 +1,4 @@
-#include "heap/heap.h"
+#include "heap/broker.h"
 
-HeapEntryTable ActiveHeapTable = {HeapAllocate, HeapRelease, HeapResize};
+// Unbound after load: the first call through any slot binds all three.
+HeapEntryTable ActiveHeapTable = {BindingAllocate, BindingRelease, BindingResize};

@@ -1,0 +1,15 @@
+#include "heap/broker.h"
+
+// Binds, then jumps through the bound resize slot with the caller's
+// arguments and return address still on the stack as they came: the bound
+// entry returns straight to the caller, and a heap error raised in it names
+// the caller's place. Only a jump guarantees that, hence assembly.
+__attribute__((naked)) void* HEAPCALL BindingResize(void*, UInt32) {
+    asm("subl $12, %esp\n\t" // the call below sees a 16-byte aligned stack
+        "call BindSharedHeap\n\t"
+        "addl $12, %esp\n\t"
+        "call 1f\n" // the slot's address, relative to here: no text relocation
+        "1:\n\t"
+        "popl %eax\n\t"
+        "jmp *ActiveHeapTable+8-1b(%eax)");
+}
