@@ -20,3 +20,9 @@ function(runtime_library name)
   target_link_libraries(${name} PRIVATE project_warnings)
   set_property(GLOBAL APPEND PROPERTY ENCODER_RUNTIME_LIBRARIES ${name})
 endfunction()
+
+# The runtime is position-dependent code (its addresses in reports map
+# straight to the binary), so executables on the host are linked without PIE.
+if(NOT WIN32)
+  add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>")
+endif()

@@ -10,6 +10,12 @@
 
 namespace {
 
+ProgramOptions InDirectory(const ScratchDirectory& dir) {
+    ProgramOptions options;
+    options.directory = dir.path();
+    return options;
+}
+
 struct Outcome {
     ProgramRun run;
     bool written;
@@ -21,7 +27,7 @@ Outcome Encode(const ScratchDirectory& dir, const std::string& output,
     std::vector<std::string> arguments = {output};
     arguments.insert(arguments.end(), words.begin(), words.end());
     Outcome outcome;
-    outcome.run = RunProgram(ENCODER_PROGRAM, arguments, {.directory = dir.path()});
+    outcome.run = RunProgram(ENCODER_PROGRAM, arguments, InDirectory(dir));
     outcome.written = ReadWholeFile(dir / output, &outcome.file);
     return outcome;
 }
@@ -57,9 +63,9 @@ TEST(Program, OneLetterTextGivesSixBytesWithAHighByte) {
 
 TEST(Program, TooFewArgumentsEndWithStatusOneAndNoFile) {
     ScratchDirectory dir;
-    ProgramRun none = RunProgram(ENCODER_PROGRAM, {}, {.directory = dir.path()});
+    ProgramRun none = RunProgram(ENCODER_PROGRAM, {}, InDirectory(dir));
     ExpectSilentExit(none, 1);
-    ProgramRun one = RunProgram(ENCODER_PROGRAM, {"out.txt"}, {.directory = dir.path()});
+    ProgramRun one = RunProgram(ENCODER_PROGRAM, {"out.txt"}, InDirectory(dir));
     ExpectSilentExit(one, 1);
     EXPECT_FALSE(FileExists(dir / "out.txt"));
 }
@@ -83,7 +89,7 @@ TEST(Program, TokenizesQuotedNamesWordsAndEmptyPairs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         ScratchDirectory dir;
-        ProgramRun run = RunProgram(ENCODER_PROGRAM, c.arguments, {.directory = dir.path()});
+        ProgramRun run = RunProgram(ENCODER_PROGRAM, c.arguments, InDirectory(dir));
         ExpectSilentExit(run, 0);
         std::string file;
         ASSERT_TRUE(ReadWholeFile(dir / c.name, &file));
@@ -150,7 +156,7 @@ TEST(Program, AnOutputThatCannotBeWrittenEndsWithStatusTwo) {
     for (const std::string& output : {dir / "missing/out.txt", dir / "folder", dir / "readonly.txt",
                                       std::string("/dev/full")}) {
         SCOPED_TRACE(output);
-        ProgramRun run = RunProgram(ENCODER_PROGRAM, {output, "hello"}, {.directory = dir.path()});
+        ProgramRun run = RunProgram(ENCODER_PROGRAM, {output, "hello"}, InDirectory(dir));
         ExpectSilentExit(run, 2);
     }
     std::string kept;
@@ -167,7 +173,7 @@ TEST(Program, ANameLongerThan255CharactersCreatesNoFile) {
 
     ScratchDirectory other;
     ProgramRun run =
-        RunProgram(ENCODER_PROGRAM, {std::string(256, 'n'), "hello"}, {.directory = other.path()});
+        RunProgram(ENCODER_PROGRAM, {std::string(256, 'n'), "hello"}, InDirectory(other));
     ExpectSilentExit(run, 2);
     ProgramRun listing = RunProgram("/bin/ls", {"-A", other.path()});
     EXPECT_EQ(listing.output, "");
@@ -190,7 +196,7 @@ TEST(Program, ACommandLineOver32767CharactersIsRefused) {
     ExpectSilentExit(longest.run, 0);
 
     ProgramRun refused = RunProgram(ENCODER_PROGRAM, {"refused.txt", std::string(room + 1, 'w')},
-                                    {.directory = dir.path()});
+                                    InDirectory(dir));
     EXPECT_EQ(refused.status, 126);
     EXPECT_EQ(refused.output, "");
     EXPECT_NE(refused.errors, "");
