@@ -1,0 +1,116 @@
+// Appending: writing goes on at the end of the file, or at the first 0x1A
+// among its last 128 bytes, where the file is cut.
+#include "text_file_fixture.h"
+
+namespace {
+
+class AppendTest : public TextFileTest {};
+
+std::string Filler(size_t n) {
+    return std::string(n, '.');
+}
+
+struct AppendCase {
+    const char* what;
+    std::string before;
+    std::string after; // once "XY" has been appended
+};
+
+TEST_F(AppendTest, WritingGoesOnAtTheEndOrAtTheFirstMarkInTheLast128Bytes) {
+    const std::string mark = "\x1A";
+    const AppendCase cases[] = {
+        {"empty file", "", "XY"},
+        {"short file", "abc", "abcXY"},
+        {"short file with a mark", "ab" + mark + "cd", "abXY"},
+        {"mark as the only byte", mark, "XY"},
+        {"mark as the last byte", "abc" + mark, "abcXY"},
+        {"exactly 128 bytes, mark first", mark + Filler(127), "XY"},
+        {"exactly 128 bytes, no mark", Filler(128), Filler(128) + "XY"},
+        {"two marks in the last 128 bytes", Filler(100) + mark + Filler(49) + mark + Filler(49),
+         Filler(100) + "XY"},
+        {"mark before the last 128 bytes stays", Filler(50) + mark + Filler(149),
+         Filler(50) + mark + Filler(149) + "XY"},
+        {"mark before and in the last 128 bytes",
+         Filler(50) + mark + Filler(99) + mark + Filler(49), Filler(50) + mark + Filler(99) + "XY"},
+        {"mark at the first of the last 128 bytes", Filler(72) + mark + Filler(127),
+         Filler(72) + "XY"},
+        {"mark just before the last 128 bytes", Filler(71) + mark + Filler(128),
+         Filler(71) + mark + Filler(128) + "XY"},
+    };
+    for (const AppendCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        PendingIoError = 0;
+        WriteWholeFile(PathOf("append"), c.before);
+        Assign(&record, "append");
+        TextAppend(&record);
+        EXPECT_EQ(PendingIoError, 0);
+        EXPECT_EQ(record.mode, ModeOutput);
+        EXPECT_EQ(record.bufferPos, 0) << "the bytes read are not written again";
+        EXPECT_EQ(record.transferProc, &DeviceWrite);
+        EXPECT_EQ(record.closeProc, &DeviceClose);
+        TextWriteShort(&record, MakeName("XY"));
+        TextClose(&record);
+        EXPECT_EQ(record.mode, ModeClosed);
+        EXPECT_EQ(Content("append"), c.after);
+    }
+}
+
+TEST_F(AppendTest, FileIsCutAtTheMarkEvenWhenNothingIsWritten) {
+    WriteWholeFile(PathOf("cut"), "keep\x1A" "drop");
+    Assign(&record, "cut");
+    TextAppend(&record);
+    TextClose(&record);
+    EXPECT_EQ(PendingIoError, 0);
+    EXPECT_EQ(Content("cut"), "keep");
+}
+
+TEST_F(AppendTest, LongAppendGoesThroughTheBuffer) {
+    WriteWholeFile(PathOf("long"), "head\x1A");
+    Assign(&record, "long");
+    TextAppend(&record);
+    std::string body(300, 'b');
+    TextWriteBlock(&record, body.data(), 300);
+    EXPECT_EQ(WriteOuts(), 2u);
+    TextClose(&record);
+    EXPECT_EQ(Content("long"), "head" + body);
+}
+
+TEST_F(AppendTest, AppendOfAMissingFileFailsAndCreatesNothing) {
+    Assign(&record, "missing");
+    TextAppend(&record);
+    EXPECT_NE(PendingIoError, 0);
+    EXPECT_EQ(record.mode, ModeClosed);
+    EXPECT_FALSE(FileExists(PathOf("missing")));
+}
+
+TEST_F(AppendTest, AppendOfAnOpenRecordClosesItFirst) {
+    OpenForOutput("reopen");
+    TextWriteShort(&record, MakeName("first\x1A"));
+    TextAppend(&record);
+    EXPECT_EQ(record.mode, ModeOutput);
+    EXPECT_EQ(PlatformCallCount("CloseHandle"), 1u);
+    TextWriteShort(&record, MakeName("second"));
+    TextClose(&record);
+    EXPECT_EQ(Content("reopen"), "firstsecond");
+}
+
+// An unnamed record opened for appending writes to standard output.
+TEST_F(AppendTest, UnnamedAppendWritesToStandardOutput) {
+    std::string captured = PathOf("stdout");
+    WriteWholeFile(captured, "");
+    {
+        StdoutRedirect redirect(captured);
+        TextAssign(&record, MakeName(""));
+        TextAppend(&record);
+        TextWriteShort(&record, MakeName("appended"));
+        TextWriteLineEnd(&record);
+        TextClose(&record);
+    }
+    EXPECT_EQ(PendingIoError, 0);
+    EXPECT_EQ(record.mode, ModeOutput) << "a standard handle stays open";
+    EXPECT_EQ(record.closeProc, &DeviceNoOp);
+    EXPECT_EQ(PlatformCallCount("CloseHandle"), 0u);
+    EXPECT_EQ(Content("stdout"), "appended\r\n");
+}
+
+} // namespace
