@@ -4,9 +4,11 @@
 #include "platform/process.h"
 
 // The process entry. Alone in its file, so that a test program of the
-// runtime can bring an entry of its own.
+// runtime can bring an entry of its own. The fault frame lives in this
+// routine's stack frame, which lasts as long as the program.
 void EncoderMain() {
-    InstallFaultFrame();
+    FaultFrame frame;
+    InstallFaultFrame(&frame);
     RuntimeStartup();
     Terminate(EncoderBody());
 }
