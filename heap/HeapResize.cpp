@@ -1,11 +1,24 @@
 #include "heap/heap.h"
+#include "heap/heap_state.h"
 #include "platform/memory.h"
 #include "support/bytes.h"
 
-void* HEAPCALL HeapResize(void* block, UInt32 bytes) {
+__attribute__((noinline)) void* HEAPCALL HeapResize(void* pointer, UInt32 bytes) {
+    if (TryResizeInPlace(pointer, bytes)) {
+        return pointer;
+    }
     void* moved = HeapAllocate(bytes);
-    UInt32 old = LocalSize(block);
-    CopyBytes(block, moved, static_cast<Int32>(old < bytes ? old : bytes));
-    HeapRelease(block);
+    Address block = BlockOf(pointer);
+    UInt32 header = HeaderOf(block);
+    UInt32 old = 0;
+    if ((header & InUse) != 0) {
+        old = (header & SizeBits) - 4;
+    } else if (header == 0) {
+        old = LocalSize(reinterpret_cast<HLOCAL>(block - 4)) - 8;
+    }
+    // Any other header is no live block: nothing is copied from it, and the
+    // release below refuses it.
+    CopyBytes(pointer, moved, static_cast<Int32>(old < bytes ? old : bytes));
+    HeapRelease(pointer);
     return moved;
 }

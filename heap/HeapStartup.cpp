@@ -1,5 +1,11 @@
 #include "heap/heap.h"
+#include "heap/heap_state.h"
 
-const HeapEntryTable OwnHeapTable = {HeapAllocate, HeapRelease, HeapResize};
-
-void HeapStartup() {}
+// An empty ring (the sentinel alone), the search starting at it, no regions.
+void HeapStartup() {
+    FreeRing.size = 0;
+    FreeRing.previous = RingSentinel();
+    FreeRing.next = RingSentinel();
+    SearchStart = RingSentinel();
+    RegionChain = 0;
+}

@@ -1,0 +1,18 @@
+#include "core/termination.h"
+#include "heap/heap_state.h"
+#include "platform/memory.h"
+
+// Every system allocation of the heap starts with its link in RegionChain.
+Address RegionAllocate(UInt32 bytes, Address location) {
+    // A count that wraps with the link added is one the system cannot give.
+    if (bytes > 0xFFFFFFFFu - 4) {
+        RaiseRuntimeError(ErrorOutOfMemory, location);
+    }
+    Address region = reinterpret_cast<Address>(LocalAlloc(LMEM_FIXED, bytes + 4));
+    if (region == 0) {
+        RaiseRuntimeError(ErrorOutOfMemory, location);
+    }
+    WordAt(region) = RegionChain;
+    RegionChain = region;
+    return region + 4;
+}
