@@ -1,12 +1,14 @@
 #include "textfile/text_file.h"
 
 // The magnitude is taken as unsigned, so the most negative value keeps all
-// its digits. Both the width and the text are held to capacity (at most
-// 255): a capacity of 11 or more holds every value whole; a smaller one
-// keeps the leading characters.
+// its digits. The text, padding included, is held to capacity (at most 255):
+// a capacity of 11 or more holds every value whole; a smaller one keeps the
+// leading characters, and none leaves the text empty.
 void FormatDecimal(Int32 value, Int32 width, UInt8* dest, Int32 capacity) {
     if (capacity > 255) {
         capacity = 255;
+    } else if (capacity < 0) {
+        capacity = 0;
     }
     char digits[11];
     Int32 count = 0;
@@ -17,9 +19,6 @@ void FormatDecimal(Int32 value, Int32 width, UInt8* dest, Int32 capacity) {
     } while (magnitude != 0);
     if (value < 0) {
         digits[count++] = '-';
-    }
-    if (width > capacity) {
-        width = capacity;
     }
     Int32 length = width > count ? width : count;
     if (length > capacity) {

@@ -56,7 +56,8 @@ TEST_F(AppendTest, WritingGoesOnAtTheEndOrAtTheFirstMarkInTheLast128Bytes) {
 }
 
 TEST_F(AppendTest, FileIsCutAtTheMarkEvenWhenNothingIsWritten) {
-    WriteWholeFile(PathOf("cut"), "keep\x1A" "drop");
+    WriteWholeFile(PathOf("cut"), "keep\x1A"
+                                  "drop");
     Assign(&record, "cut");
     TextAppend(&record);
     TextClose(&record);

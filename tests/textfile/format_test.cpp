@@ -49,13 +49,15 @@ TEST(FormatDecimal, DigitsSignAndPaddingWithinTheCapacity) {
         {12, 5, 3, " 12"},
         {-2147483647 - 1, 0, 11, "-2147483648"},
         {-2147483647 - 1, 0, 3, "-21"},
+        {5, 3, 0, ""},
+        {5, 3, -4, ""},
     };
     for (const DecimalCase& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.value << " width " << c.width << " capacity " << c.capacity);
         UInt8 dest[1 + 255 + 8];
         std::memset(dest, 0xEE, sizeof dest);
-        Int32 capacity = c.capacity < 255 ? c.capacity : 255;
+        Int32 capacity = c.capacity < 0 ? 0 : c.capacity < 255 ? c.capacity : 255;
         FormatDecimal(c.value, c.width, dest, c.capacity);
         EXPECT_EQ(TextOf(dest), c.text);
         for (Int32 i = 1 + capacity; i < static_cast<Int32>(sizeof dest); ++i) {

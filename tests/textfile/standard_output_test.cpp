@@ -2,7 +2,13 @@
 // never closed; StdInput may be closed without ever being opened.
 #include "text_file_fixture.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
+
+#include "platform/errors.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -102,33 +108,86 @@ TEST_F(StandardOutputTest, UnboundStdOutputIsNotOpened) {
     EXPECT_EQ(PlatformCallCount("*"), 0u);
 }
 
-// Without a standard output the report's writes fail: the failure is
-// recorded, and every later write-out fails again the same way.
-TEST_F(StandardOutputTest, NoStandardOutput) {
-    Int32 afterReport, afterClose, afterLaterWrite;
-    UInt32 modeAfterReport;
+// The report's sequence of writes and closes, and one write after it: the
+// codes PendingIoError holds after each part.
+struct ReportCodes {
+    Int32 afterReport;
+    Int32 afterClose;
+    Int32 afterLaterWrite;
+    UInt32 mode;
+    Int32 waiting;
+};
+
+ReportCodes WriteReportAndMore() {
+    ReportCodes codes;
+    TextWriteShort(&StdOutput, MakeName("Runtime error "));
+    TextWriteInt(&StdOutput, 216, 0);
+    TextWriteShort(&StdOutput, MakeName(" at "));
+    TextWriteHex8(&StdOutput, 0xABC);
+    TextWriteLineEnd(&StdOutput);
+    codes.afterReport = PendingIoError;
+    TextClose(&StdInput);
+    TextClose(&StdOutput);
+    codes.afterClose = PendingIoError;
+    PendingIoError = 0;
+    TextWriteChar(&StdOutput, 'x');
+    TextFlush(&StdOutput);
+    codes.afterLaterWrite = PendingIoError;
+    codes.mode = StdOutput.mode;
+    codes.waiting = StdOutput.bufferPos;
+    return codes;
+}
+
+// A process without a standard output gets a null handle: the open succeeds
+// and every write-out fails. Its missing handle cannot be given back, so
+// this runs in a child process.
+TEST_F(StandardOutputTest, ProcessWithoutStandardOutput) {
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(channel[0]);
+        CloseHandle(GetStdHandle(STD_OUTPUT_HANDLE)); // now the process has none
+        ReportCodes codes = WriteReportAndMore();
+        bool nullHandle = StdOutput.handle == nullptr;
+        ssize_t n = write(channel[1], &codes, sizeof codes);
+        n += write(channel[1], &nullHandle, sizeof nullHandle);
+        _exit(n == sizeof codes + sizeof nullHandle ? 0 : 1);
+    }
+    close(channel[1]);
+    ReportCodes codes{};
+    bool nullHandle = false;
+    ASSERT_EQ(read(channel[0], &codes, sizeof codes), static_cast<ssize_t>(sizeof codes));
+    ASSERT_EQ(read(channel[0], &nullHandle, sizeof nullHandle),
+              static_cast<ssize_t>(sizeof nullHandle));
+    close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    EXPECT_TRUE(nullHandle);
+    EXPECT_EQ(codes.afterReport, 0) << "nothing is written out before the close";
+    EXPECT_EQ(codes.afterClose, ERROR_INVALID_HANDLE);
+    EXPECT_EQ(codes.afterLaterWrite, ERROR_INVALID_HANDLE);
+    EXPECT_EQ(codes.mode, ModeOutput);
+    EXPECT_EQ(codes.waiting, 0) << "failed write-outs drop their bytes";
+}
+
+// Descriptor 1 closed under the process: the handle is taken, its
+// write-outs fail.
+TEST_F(StandardOutputTest, ClosedStandardOutputDescriptor) {
+    ReportCodes codes;
     {
         StdoutRedirect redirect("");
-        TextWriteShort(&StdOutput, MakeName("Runtime error "));
-        TextWriteInt(&StdOutput, 216, 0);
-        TextWriteShort(&StdOutput, MakeName(" at "));
-        TextWriteHex8(&StdOutput, 0xABC);
-        TextWriteLineEnd(&StdOutput);
-        afterReport = PendingIoError;
-        modeAfterReport = StdOutput.mode;
-        TextClose(&StdInput);
-        TextClose(&StdOutput);
-        afterClose = PendingIoError;
-        PendingIoError = 0;
-        TextWriteChar(&StdOutput, 'x');
-        TextFlush(&StdOutput);
-        afterLaterWrite = PendingIoError;
+        codes = WriteReportAndMore();
     }
-    EXPECT_EQ(afterReport, 0) << "nothing is written out before the close";
-    EXPECT_EQ(modeAfterReport, ModeOutput);
-    EXPECT_NE(afterClose, 0);
-    EXPECT_NE(afterLaterWrite, 0);
-    EXPECT_EQ(StdOutput.bufferPos, 0) << "failed write-outs drop their bytes";
+    EXPECT_EQ(codes.afterReport, 0);
+    EXPECT_EQ(codes.afterClose, ERROR_INVALID_HANDLE);
+    EXPECT_EQ(codes.afterLaterWrite, ERROR_INVALID_HANDLE);
+    EXPECT_EQ(codes.mode, ModeOutput);
+    EXPECT_EQ(codes.waiting, 0);
+    EXPECT_EQ(PlatformCallCount("GetStdHandle"), 1u);
 }
 
 } // namespace

@@ -105,6 +105,15 @@ TEST_F(StateTest, ResetOpensAnExistingFileForInput) {
     EXPECT_EQ(Content("in"), "input bytes");
 }
 
+TEST_F(StateTest, InputFromACharacterDeviceHasNoLineFlush) {
+    TextAssign(&record, MakeName("/dev/null"));
+    TextReset(&record);
+    ASSERT_EQ(record.mode, ModeInput);
+    EXPECT_EQ(record.lineFlushProc, &DeviceNoOp);
+    EXPECT_EQ(PlatformCallCount("GetFileType"), 0u);
+    TextClose(&record);
+}
+
 TEST_F(StateTest, ResetOfAMissingFileRecordsTheSystemsCode) {
     Assign(&record, "missing");
     TextReset(&record);
