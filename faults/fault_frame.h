@@ -4,10 +4,31 @@
 #include "platform/exceptions.h"
 #include "support/types.h"
 
-// The exception code of a language-level exception.
+// The exception code of a language-level exception; it carries its address
+// in ExceptionInformation[0] and its exception object in [1].
 constexpr DWORD LanguageExceptionCode = 0x0EEDFACE;
 
-// Links the program's fault frame at the head of the thread's chain.
-void InstallFaultFrame();
+// The program's registration: the standard two words, then the frame pointer
+// of the routine whose stack frame holds it (EncoderMain's).
+struct FaultFrame {
+    EXCEPTION_REGISTRATION_RECORD registration; // first: the chain points here
+    Address framePointer;
+};
+
+// The frame that InstallFaultFrame linked, for RemoveFaultFrame; 0: none.
+extern FaultFrame* InstalledFaultFrame;
+
+// Fills frame, which lives in the caller's stack frame for the rest of the
+// program, and links it at the head of the thread's chain.
+void InstallFaultFrame(FaultFrame* frame);
 // Unlinks it: from the head, from behind other registrations, or not at all.
 void RemoveFaultFrame();
+
+// The frame's handler: a fault in the table ends the program with its
+// run-time error, after unwinding every registration above the frame.
+EXCEPTION_DISPOSITION TopLevelFaultHandler(EXCEPTION_RECORD* record, void* registration,
+                                           CONTEXT* context, void* dispatcherContext);
+
+// The run-time error kind of an exception code; 0 when the code is not one
+// of the table's.
+Int32 MapOsFault(DWORD code);

@@ -16,3 +16,7 @@ struct ProtectedRegion {
 void EnterProtectedRegion(ProtectedRegion* region, RegionCleanup cleanup);
 // Unlinks region (it is the head) and runs its clean-up.
 void LeaveProtectedRegion(ProtectedRegion* region);
+
+// The handler of every region: runs the clean-up when an unwind passes.
+EXCEPTION_DISPOSITION ProtectedRegionHandler(EXCEPTION_RECORD* record, void* registration,
+                                             CONTEXT* context, void* dispatcherContext);

@@ -1,4 +1,5 @@
 // The set-up before the program's entry.
+#include "platform/linux/exception_dispatch.h"
 #include "platform/linux/host.h"
 #include "platform/linux/start.h"
 
@@ -25,4 +26,5 @@ void PlatformStart(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
 
     // ---- Exception set-up (signal handlers, alternate stack) goes here. ----
+    StartExceptionDispatch();
 }
