@@ -115,10 +115,11 @@ void Start() {
     }
 }
 
-// A real access violation inside the platform function; the target is read
-// from a volatile so the compiler cannot see the null and emit a trap instead.
+// A real access violation inside the platform function. Both the pointer and
+// the store are volatile: the compiler can neither see the null (and emit a
+// trap instead) nor drop the store.
 [[gnu::noinline]] void Fault() {
-    int* volatile target = nullptr;
+    volatile int* volatile target = nullptr;
     *target = 0;
 }
 

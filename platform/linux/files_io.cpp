@@ -13,6 +13,12 @@ namespace {
 // The most one host call moves: ssize_t must hold the count.
 constexpr DWORD LargestTransfer = 1u << 30;
 
+// The handle was checked before the transfer, so EBADF means it was not
+// opened for this direction, which Windows reports as access denied.
+void StoreTransferError() {
+    StoreLastError(errno == EBADF ? ERROR_ACCESS_DENIED : Win32ErrorOf(errno));
+}
+
 } // namespace
 
 extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read,
@@ -36,7 +42,7 @@ extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD
         n = ::read(fd, buffer, count < LargestTransfer ? count : LargestTransfer);
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
-        StoreHostError();
+        StoreTransferError();
         return FALSE;
     }
     if (read != nullptr) {
@@ -72,7 +78,7 @@ extern "C" BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWO
             continue;
         }
         if (n < 0) {
-            StoreHostError();
+            StoreTransferError();
             break;
         }
         if (n == 0) {

@@ -1,0 +1,104 @@
+// The raw command line the host entry composes, as a program sees it.
+#include "platform/process.h"
+#include "platform_test_support.h"
+#include "support/run_program.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace {
+
+ProgramRun RunProbe(const std::vector<std::string>& arguments) {
+    return RunProgram(PLATFORM_PROBE, arguments, WithEnvironment({"PROBE_ACTION=command-line"}));
+}
+
+struct Composition {
+    std::vector<std::string> arguments;
+    std::string line; // after the program's own token and a space
+};
+
+TEST(CommandLine, ArgumentsAreJoinedAndQuotedOnlyWhereNeeded) {
+    const Composition cases[] = {
+        {{"out.txt", "hello", "world"}, "out.txt hello world"},
+        {{""}, "\"\""},
+        {{"a", "", "b"}, "a \"\" b"},
+        {{"two words"}, "\"two words\""},
+        {{"tab\there"}, "\"tab\there\""},
+        {{"\x01"}, "\"\x01\""},
+        {{"\x1f"
+          "x"},
+         "\"\x1fx\""},
+        {{"!"}, "!"},
+        {{"\"\"x"}, "\"\"x"},         // raw fragments pass unchanged
+        {{"a\"b c"}, "\"a\"b c\""},   // quotes inside are not escaped
+        {{"\xe9t\xe9"}, "\xe9t\xe9"}, // bytes above 127 are not blanks
+        {{"x\x7f"}, "x\x7f"},
+    };
+    for (const Composition& c : cases) {
+        ProgramRun run = RunProbe(c.arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.output, std::string(PLATFORM_PROBE) + " " + c.line) << c.line;
+    }
+}
+
+TEST(CommandLine, NoArgumentsGivesTheProgramAlone) {
+    EXPECT_EQ(RunProbe({}).output, PLATFORM_PROBE);
+}
+
+// The line's length with one argument of n characters.
+std::string ArgumentFor(size_t lineLength) {
+    return std::string(lineLength - std::string(PLATFORM_PROBE).size() - 1, 'w');
+}
+
+TEST(CommandLine, ALineOfTheLimitStarts) {
+    ProgramRun run = RunProbe({ArgumentFor(32767)});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.size(), 32767u);
+    EXPECT_EQ(run.errors, "");
+}
+
+TEST(CommandLine, ALongerLineIsRefusedBeforeTheProgramStarts) {
+    for (size_t length : {32768u, 40000u}) {
+        ProgramRun run = RunProbe({ArgumentFor(length)});
+        EXPECT_EQ(run.status, 126);
+        EXPECT_EQ(run.output, "") << "the program ran";
+        ASSERT_FALSE(run.errors.empty());
+        EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << "one line: " << run.errors;
+    }
+}
+
+TEST(CommandLine, QuotesCountTowardsTheLimit) {
+    // 32766 characters unquoted, 32768 with the two quotes.
+    std::string argument = ArgumentFor(32766);
+    argument[0] = ' ';
+    EXPECT_EQ(RunProbe({argument}).status, 126);
+}
+
+TEST(CommandLine, TheProgramRefusesAnOverlongLineWithoutWritingItsFile) {
+    ScratchDirectory scratch;
+    std::string out = scratch / "out.txt";
+    std::string program = ENCODER_PROGRAM;
+    size_t fixed = program.size() + 1 + out.size() + 1;
+    for (size_t length : {32767u, 32768u}) {
+        ProgramRun run = RunProgram(program, {out, std::string(length - fixed, 'w')});
+        EXPECT_EQ(run.status, length == 32767 ? 0 : 126) << length;
+        EXPECT_EQ(FileExists(out), length == 32767) << length;
+        unlink(out.c_str());
+    }
+}
+
+TEST(CommandLine, WithoutTheHostEntryItIsTheProgramPath) {
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    ASSERT_GT(n, 0);
+    path[n] = 0;
+    LPSTR line = GetCommandLineA();
+    EXPECT_STREQ(line, path);
+    EXPECT_EQ(GetCommandLineA(), line) << "the same line on every call";
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+// Small helpers of the platform tests.
+#pragma once
+
+#include "platform/win32.h"
+
+#include "support/run_program.h"
+
+#include <string>
+#include <vector>
+
+inline ProgramOptions WithEnvironment(std::vector<std::string> environment,
+                                      bool closeStdout = false) {
+    ProgramOptions options;
+    options.environment = std::move(environment);
+    options.closeStdout = closeStdout;
+    return options;
+}
+
+inline HANDLE Open(const std::string& name, DWORD access, DWORD disposition) {
+    return CreateFileA(name.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+inline BOOL Write(HANDLE file, const std::string& text) {
+    DWORD written = 0;
+    return WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+// Up to count bytes from the file's pointer.
+inline std::string Read(HANDLE file, DWORD count) {
+    std::string text(count, '\0');
+    DWORD read = 0;
+    if (ReadFile(file, text.data(), count, &read, nullptr) != 1) {
+        return "<failed>";
+    }
+    text.resize(read);
+    return text;
+}
