@@ -5,7 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
-build=${1:-$root/build}
+build=$(cd "${1:-$root/build}" && pwd)
 encoder=$build/encoder
 for tool in hyperfine valgrind gcc; do
     command -v $tool >/dev/null || { echo "bench needs $tool (apt-get install hyperfine valgrind)" >&2; exit 1; }
