@@ -1,9 +1,23 @@
 // The three entries through which every allocation of a module goes.
 //
-// The entries use the stdcall convention (HEAPCALL) on every platform we
-// build for: the callee removes its arguments, as in every Win32 interface.
 // The table is the protocol between modules that share one heap: a module
-// that finds another's table reads three consecutive entries in this order.
+// that finds another's table (through the broker, heap/broker.h) reads three
+// consecutive entries in this order and calls them from its own code.
+//
+// Calling convention: stdcall (HEAPCALL) on every platform we build for. The
+// arguments are 32-bit words on the stack, the first lowest; the callee
+// removes them; the result comes back in EAX; EBX, ESI, EDI and EBP survive.
+// It is the convention of every Win32 interface, so any compiler that can
+// call Win32 can call the table, and the binding stubs can hand a call on
+// with a jump.
+//
+// Unloading: a module that registers the broker class stays loaded for the
+// life of the process, whatever its users do. Every bound module calls its
+// entries and keeps blocks in its heap, and the class is never unregistered;
+// the window-class registry keeps the module of each registered window
+// procedure loaded (platform/linux/window_class_registry.h). A module that
+// only bound to another's heap may be unloaded: the blocks it allocated live
+// on in the registering module's heap.
 #pragma once
 
 #include "support/types.h"
@@ -11,8 +25,8 @@
 #define HEAPCALL __attribute__((stdcall))
 
 struct HeapEntryTable {
-    void*(HEAPCALL* allocate)(UInt32 bytes);         // null for 0 bytes
-    void(HEAPCALL* release)(void* block);            // a live block, once
+    void*(HEAPCALL* allocate)(UInt32 bytes);            // null for 0 bytes
+    void(HEAPCALL* release)(void* block);               // a live block, once
     void*(HEAPCALL* resize)(void* block, UInt32 bytes); // possibly the same block
 };
 

@@ -57,7 +57,9 @@ extern "C" ATOM WINAPI RegisterClassA(const WNDCLASSA* record) {
     if (entry.menuIsText) {
         entry.menuName = record->lpszMenuName;
     }
-    PinModuleOf(reinterpret_cast<const void*>(record->lpfnWndProc));
+    if (PinModuleOf != nullptr) {
+        PinModuleOf(reinterpret_cast<const void*>(record->lpfnWndProc));
+    }
     WindowClasses().push_back(entry);
     return atom;
 }

@@ -27,4 +27,9 @@ WindowClassEntry* FindWindowClass(HINSTANCE instance, LPCSTR name);
 // Keeps loaded, for the life of the process, the module that holds code at
 // address: a registered class outlives any one module, so its window
 // procedure must stay callable.
-void PinModuleOf(const void* address);
+//
+// Weak, so that only a host that links the whole layer has it: a host that
+// loads modules must (they find all their Win32 functions in it), while a
+// statically linked program loads none and so keeps the dynamic loader's
+// functions out of its link.
+[[gnu::weak]] void PinModuleOf(const void* address);
