@@ -1,0 +1,159 @@
+// decode in real processes: the encoder's files come back as the joined
+// text, byte for byte; anything else is refused with one line on standard
+// error, no output and a status of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "program/encoding.h"
+#include "support/run_program.h"
+
+namespace {
+
+const std::string Encoder = ENCODER_PROGRAM;
+const std::string Decode = DECODE_PROGRAM;
+
+std::string Joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) {
+        text += (text.empty() ? "" : " ") + word;
+    }
+    return text;
+}
+
+std::string Repeat(const std::string& unit, std::size_t length) {
+    std::string text;
+    while (text.size() < length) {
+        text += unit;
+    }
+    return text.substr(0, length);
+}
+
+struct RoundTrip {
+    const char* name;
+    std::vector<std::string> words;
+};
+
+class DecodeRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(DecodeRoundTrip, GivesBackTheJoinedText) {
+    ScratchDirectory scratch;
+    std::vector<std::string> arguments{scratch / "out.txt"};
+    const std::vector<std::string>& words = GetParam().words;
+    arguments.insert(arguments.end(), words.begin(), words.end());
+    ProgramRun encoded = RunProgram(Encoder, arguments);
+    ASSERT_EQ(encoded.status, 0) << encoded.errors;
+    std::string file;
+    ASSERT_TRUE(ReadWholeFile(scratch / "out.txt", &file));
+    ASSERT_EQ(file, ExpectedFile(Joined(words)));
+
+    ProgramRun decoded = RunProgram(Decode, {scratch / "out.txt"});
+    EXPECT_EQ(decoded.status, 0);
+    EXPECT_EQ(decoded.signal, 0);
+    EXPECT_EQ(decoded.errors, "");
+    EXPECT_EQ(decoded.output, Joined(words));
+}
+
+// Lengths around the scramble's 256-byte period and the text buffer's 128, and
+// a text of 32 000 bytes, close to what a command line can carry.
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DecodeRoundTrip,
+    ::testing::Values(
+        RoundTrip{"OneLetter", {"a"}}, RoundTrip{"TwoWords", {"hello", "world"}},
+        RoundTrip{"QuotedSpaces", {"a b", "c"}}, RoundTrip{"Punctuation", {"x'y", "\\z", "!#$%&"}},
+        RoundTrip{"HighBytes", {"\xC3\xA9t\xC3\xA9", "\xFF\x80\x81"}},
+        RoundTrip{"ControlInQuotes", {"tab\there", "bell\a"}},
+        RoundTrip{"Below128", {Repeat("abc", 127)}}, RoundTrip{"At128", {Repeat("abc", 128)}},
+        RoundTrip{"Below256", {Repeat("word", 255)}}, RoundTrip{"At256", {Repeat("word", 256)}},
+        RoundTrip{"Above256", {Repeat("xyz", 300)}},
+        RoundTrip{"ManyWords", std::vector<std::string>(200, "w")},
+        RoundTrip{"NearTheLineLimit", std::vector<std::string>(320, Repeat("0123456789", 99))}),
+    [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
+
+struct BadFile {
+    const char* name;
+    std::string content;
+    const char* problem; // part of the one line on standard error
+};
+
+class DecodeRefuses : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(DecodeRefuses, NamesTheProblemAndPrintsNothing) {
+    ScratchDirectory scratch;
+    WriteWholeFile(scratch / "bad", GetParam().content);
+    ProgramRun run = RunProgram(Decode, {scratch / "bad"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "decode: " + (scratch / "bad") +
+                              ": not an encoder file: " + GetParam().problem + "\n");
+}
+
+// A good file for "hi" to cut and damage.
+const std::string Good = ExpectedFile("hi");
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DecodeRefuses,
+    ::testing::Values(
+        BadFile{"Empty", "", "empty file"},
+        BadFile{"OtherTag", "1" + Good.substr(1), "no format tag \"2\" at the start"},
+        BadFile{"PlainText", "hello world\r\n", "no format tag \"2\" at the start"},
+        BadFile{"TagOnly", "2", "no CR LF after the format tag"},
+        BadFile{"TagLineEndsInLf", "2\n" + Good.substr(3), "no CR LF after the format tag"},
+        BadFile{"TagLineOnly", "2\r\n", "short file: no CR LF after the text line"},
+        BadFile{"CutInText", Good.substr(0, Good.size() - 3),
+                "short file: no CR LF after the text line"},
+        BadFile{"CutInLineEnd", Good.substr(0, Good.size() - 1),
+                "short file: no CR LF after the text line"},
+        BadFile{"TextEndsInLf", Good.substr(0, Good.size() - 2) + "\n",
+                "short file: no CR LF after the text line"},
+        BadFile{"EmptyText", "2\r\n\r\n", "empty text line"},
+        BadFile{"ExtraLineAtEnd", Good + "\r\n", "extra line end inside the text line"},
+        BadFile{"ExtraLineAfterTag", "2\r\n\r\n" + Good.substr(3),
+                "extra line end inside the text line"},
+        BadFile{"ThirdLine", Good + ExpectedFile("hi").substr(3),
+                "extra line end inside the text line"},
+        // A 0 byte once unscrambled: the stored byte is the scramble byte itself.
+        BadFile{"ZeroByte",
+                "2\r\n" + std::string(1, static_cast<char>(ExpectedFile("a")[3] ^ 'a')) + "\r\n",
+                "the decoded text holds a 0 byte, which no command line carries"}),
+    [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+
+TEST(Decode, MissingFileIsUnreadable) {
+    ScratchDirectory scratch;
+    ProgramRun run = RunProgram(Decode, {scratch / "absent"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors,
+              "decode: " + (scratch / "absent") + ": cannot read: No such file or directory\n");
+}
+
+TEST(Decode, DirectoryIsUnreadable) {
+    ScratchDirectory scratch;
+    ProgramRun run = RunProgram(Decode, {scratch.path()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "decode: " + scratch.path() + ": cannot read: Is a directory\n");
+}
+
+TEST(Decode, WantsExactlyOneFile) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, std::vector<std::string>{"a", "b"}}) {
+        ProgramRun run = RunProgram(Decode, arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.errors, "decode: usage: decode FILE\n");
+    }
+}
+
+TEST(Decode, FullOutputIsAFailure) {
+    ScratchDirectory scratch;
+    WriteWholeFile(scratch / "good", Good);
+    ProgramOptions options;
+    options.stdoutPath = "/dev/full";
+    ProgramRun run = RunProgram(Decode, {scratch / "good"}, options);
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.errors, "decode: cannot write standard output: No space left on device\n");
+}
+
+} // namespace
