@@ -68,9 +68,7 @@ bool ComposeCommandLine(int argc, char* const* argv, size_t* length) {
 }
 
 extern "C" LPSTR WINAPI GetCommandLineA(void) {
-    if (FailureDue("GetCommandLineA")) {
-        // The function has no failure value; a planned failure only sets the code.
-    }
+    FailureDue("GetCommandLineA"); // counted; the function has no failure value
     if (!composed) {
         // No host entry ran (a test host): the program's own path alone.
         size_t length;
