@@ -10,6 +10,12 @@
 inline constexpr char BrokerClassName[] = "@_@_DMM1";
 static_assert(sizeof(BrokerClassName) == 9, "the name is 8 characters");
 
+// The assembler's name of a C symbol, for the binding stubs: the target's
+// label prefix ("_" on 32-bit Windows, none on Linux) in front of it.
+#define BROKER_STRINGIFY(text) #text
+#define BROKER_EXPAND_STRINGIFY(text) BROKER_STRINGIFY(text)
+#define BROKER_SYMBOL(name) BROKER_EXPAND_STRINGIFY(__USER_LABEL_PREFIX__) #name
+
 // Finds or registers the broker class under the main module's handle and
 // copies the table its window procedure answers into ActiveHeapTable.
 // C names: the binding stubs, written in assembly, call it.
@@ -17,7 +23,10 @@ extern "C" void BindSharedHeap();
 
 // The three binding stubs, the active table's first entries. Each binds,
 // then goes on in the bound slot of the same name with its arguments as they
-// came, so that entry returns straight to the stub's caller.
+// came, so that entry returns straight to the stub's caller. They reach
+// BindSharedHeap and ActiveHeapTable by relative addresses, so in a shared
+// object the runtime is built with hidden visibility (each module binds its
+// own table).
 extern "C" void* HEAPCALL BindingAllocate(UInt32 bytes);
 extern "C" void HEAPCALL BindingRelease(void* block);
 extern "C" void* HEAPCALL BindingResize(void* block, UInt32 bytes);
