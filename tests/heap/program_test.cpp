@@ -1,0 +1,58 @@
+// The heap in the real program: a refused region ends the run with 203 and
+// its report, and regions go back as soon as they are wholly free.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "support/run_program.h"
+
+namespace {
+
+struct RefusedRegion {
+    const char* name;
+    const char* plan;
+};
+
+class ProgramRegionRefused : public ::testing::TestWithParam<RefusedRegion> {};
+
+// The first region serves the argument count; the second, taken once the
+// first has gone back, the text. Both come before the output file.
+TEST_P(ProgramRegionRefused, EndsWith203AndItsReport) {
+    ScratchDirectory dir;
+    ProgramOptions options;
+    options.environment = {GetParam().plan};
+    options.directory = dir.path();
+    ProgramRun run = RunProgram(ENCODER_TESTING_PROGRAM, {"out.txt", "hello", "world"}, options);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 203);
+    EXPECT_TRUE(std::regex_match(run.output, std::regex("Runtime error 203 at [0-9A-F]{8}\r\n")))
+        << run.output;
+    EXPECT_FALSE(FileExists(dir / "out.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Regions, ProgramRegionRefused,
+                         ::testing::Values(RefusedRegion{"First", "ENCODER_FAIL=LocalAlloc:1:8"},
+                                           RefusedRegion{"Second", "ENCODER_FAIL=LocalAlloc:2:8"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgramHeap, OnlyTheRegionOfTheLiveTextIsHeldAtExit) {
+    ScratchDirectory dir;
+    std::vector<std::string> words = {"out.txt"};
+    // A text of some 31,000 characters: about half a region, the most a
+    // command line holds.
+    for (int i = 0; i < 31; ++i) {
+        words.push_back(std::string(1000, static_cast<char>('a' + i % 26)));
+    }
+    ProgramOptions options;
+    options.environment = {"ENCODER_PROBE=1"};
+    options.directory = dir.path();
+    for (size_t count : {size_t{3}, words.size()}) {
+        std::vector<std::string> arguments(words.begin(), words.begin() + count);
+        ProgramRun run = RunProgram(ENCODER_TESTING_PROGRAM, arguments, options);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.errors.find("local-blocks 1\n"), std::string::npos) << run.errors;
+    }
+}
+
+} // namespace

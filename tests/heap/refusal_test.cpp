@@ -1,0 +1,322 @@
+// Every refusal of the heap ends the process with its status and one report
+// line on standard output, naming the place in the caller of the heap
+// operation whose check failed. Each case runs in a forked process whose
+// standard output goes to a file.
+#include <elf.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "core/program_state.h"
+#include "core/termination.h"
+#include "heap_inspect.h"
+#include "platform/errors.h"
+#include "platform/testing/failure_switch.h"
+#include "support/run_program.h"
+
+namespace {
+
+// The callers whose places a report must name. The empty asm after each call
+// keeps it from becoming a jump, so the return address lies inside them.
+__attribute__((noinline)) void ReleaseFrom(void* p) {
+    HeapRelease(p);
+    asm volatile("");
+}
+
+__attribute__((noinline)) void* AllocateFrom(UInt32 bytes) {
+    void* p = HeapAllocate(bytes);
+    asm volatile("");
+    return p;
+}
+
+__attribute__((noinline)) void* ResizeFrom(void* p, UInt32 bytes) {
+    void* q = HeapResize(p, bytes);
+    asm volatile("");
+    return q;
+}
+
+Address Of(const void* function) {
+    return reinterpret_cast<Address>(function);
+}
+
+// The start of the function whose code holds an address, from the test
+// binary's own symbol table; 0 when no function holds it.
+Address FunctionHolding(Address location) {
+    std::string image;
+    if (!ReadWholeFile("/proc/self/exe", &image) || image.size() < sizeof(Elf32_Ehdr)) {
+        return 0;
+    }
+    const char* base = image.data();
+    const Elf32_Ehdr* header = reinterpret_cast<const Elf32_Ehdr*>(base);
+    const Elf32_Shdr* sections = reinterpret_cast<const Elf32_Shdr*>(base + header->e_shoff);
+    for (int i = 0; i < header->e_shnum; ++i) {
+        if (sections[i].sh_type != SHT_SYMTAB) {
+            continue;
+        }
+        const Elf32_Sym* symbols = reinterpret_cast<const Elf32_Sym*>(base + sections[i].sh_offset);
+        size_t count = sections[i].sh_size / sizeof(Elf32_Sym);
+        for (size_t k = 0; k < count; ++k) {
+            const Elf32_Sym& f = symbols[k];
+            if (ELF32_ST_TYPE(f.st_info) == STT_FUNC && f.st_value <= location &&
+                location < f.st_value + f.st_size) {
+                return f.st_value;
+            }
+        }
+    }
+    return 0;
+}
+
+// The end of a small block's bytes, where a free block keeps its tag.
+HeapWord& TagAfter(void* p) {
+    return TagOf(BlockAt(p), HeaderAt(p) & SizeBits);
+}
+
+struct RefusalCase {
+    const char* name;
+    std::function<void()> steps;
+    int status;
+    const void* place; // the function the report's location must point into
+};
+
+class Refusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusal, EndsTheProgramWithItsReport) {
+    const RefusalCase& c = GetParam();
+    ScratchDirectory dir;
+    std::string path = dir / "stdout";
+    EXPECT_EXIT(
+        {
+            int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 1);
+            close(fd);
+            ResetFailureSwitch();
+            RuntimeStartup();
+            c.steps();
+        },
+        ::testing::ExitedWithCode(c.status), "");
+    std::string report;
+    ASSERT_TRUE(ReadWholeFile(path, &report));
+    unsigned number = 0;
+    unsigned long offset = 0;
+    char end[3] = {};
+    ASSERT_EQ(std::sscanf(report.c_str(), "Runtime error %u at %8lX%2c", &number, &offset, end), 3)
+        << report;
+    EXPECT_EQ(static_cast<int>(number), c.status);
+    EXPECT_EQ(report.size(), std::string("Runtime error 204 at 00000000\r\n").size()) << report;
+    EXPECT_EQ(std::string(end), "\r\n");
+    Address location = static_cast<Address>(offset + CodeSectionStart());
+    EXPECT_EQ(FunctionHolding(location), Of(c.place)) << report;
+    EXPECT_NE(location, Of(c.place)) << "a return address, past the call";
+}
+
+void PlanAllocationFailure() {
+    FailPlatformCall("LocalAlloc", 1, ERROR_NOT_ENOUGH_MEMORY);
+}
+
+const void* const InRelease = reinterpret_cast<const void*>(&ReleaseFrom);
+const void* const InAllocate = reinterpret_cast<const void*>(&AllocateFrom);
+const void* const InHeapResize = reinterpret_cast<const void*>(&HeapResize);
+const void* const InTryResize = reinterpret_cast<const void*>(&TryResizeInPlace);
+
+RefusalCase Cases[] = {
+    {"ReleaseOfNull", [] { ReleaseFrom(nullptr); }, 204, InRelease},
+    {"ReleaseOfFour", [] { ReleaseFrom(reinterpret_cast<void*>(4)); }, 204, InRelease},
+    {"SecondReleaseOfALoneBlock",
+     [] {
+         HeapAllocate(20);
+         void* b = HeapAllocate(20);
+         HeapAllocate(20);
+         HeapRelease(b);
+         ReleaseFrom(b);
+     },
+     204, InRelease},
+    {"SecondReleaseOfABlockMergedWithItsSuccessor",
+     [] {
+         HeapAllocate(20);
+         void* b = HeapAllocate(20); // the region's free rest follows it
+         HeapRelease(b);
+         ReleaseFrom(b);
+     },
+     204, InRelease},
+    {"SecondReleaseOfABlockMergedWithItsPredecessor",
+     [] {
+         void* a = HeapAllocate(20);
+         void* b = HeapAllocate(20);
+         HeapAllocate(20);
+         HeapRelease(a);
+         HeapRelease(b);
+         ReleaseFrom(b);
+     },
+     204, InRelease},
+    // Its header looks like a large block's region to a bit-31 test alone:
+    // the region, with a block still in use, must not go back.
+    {"SecondReleaseOfARegionsFirstBlock",
+     [] {
+         void* a = HeapAllocate(20);
+         HeapAllocate(20);
+         HeapRelease(a);
+         ReleaseFrom(a);
+     },
+     204, InRelease},
+    {"SizeAboveTheArea",
+     [] {
+         void* a = HeapAllocate(20);
+         WordAt(BlockAt(a)) = 0x8000FFFC;
+         ReleaseFrom(a);
+     },
+     204, InRelease},
+    {"WholeAreaSizeOutsideARegionsStart",
+     [] {
+         HeapAllocate(20);
+         void* b = HeapAllocate(20);
+         WordAt(BlockAt(b)) = BlockArea | InUse;
+         ReleaseFrom(b);
+     },
+     204, InRelease},
+    {"LargeHeaderNotOnTheChain",
+     [] {
+         Byte* a = static_cast<Byte*>(HeapAllocate(100));
+         WordAt(reinterpret_cast<Address>(a) + 4) = 0;
+         ReleaseFrom(a + 8);
+     },
+     204, InRelease},
+    {"PredecessorTagDiffersFromItsHeader",
+     [] {
+         void* a = HeapAllocate(20);
+         void* b = HeapAllocate(20);
+         HeapAllocate(20);
+         HeapRelease(a);
+         TagAfter(a) = 16;
+         ReleaseFrom(b);
+     },
+     204, InRelease},
+    {"PredecessorTagFarOutside",
+     [] {
+         void* a = HeapAllocate(20);
+         void* b = HeapAllocate(20);
+         HeapAllocate(20);
+         HeapRelease(a);
+         TagAfter(a) = 0x7FFFFF00;
+         ReleaseFrom(b);
+     },
+     204, InRelease},
+    {"PredecessorTagThatWrapsTheMergedSize",
+     [] {
+         void* a = HeapAllocate(20);
+         void* b = HeapAllocate(20);
+         HeapAllocate(20);
+         HeapRelease(a);
+         // b - tag is b + 8, where a matching header is planted.
+         TagAfter(a) = 0xFFFFFFF8;
+         WordAt(BlockAt(b) + 8) = 0xFFFFFFF8;
+         ReleaseFrom(b);
+     },
+     204, InRelease},
+    {"SuccessorTagDiffersFromItsHeader",
+     [] {
+         void* a = HeapAllocate(20);
+         void* b = HeapAllocate(20);
+         HeapAllocate(20);
+         HeapRelease(b);
+         TagAfter(b) = 20;
+         ReleaseFrom(a);
+     },
+     204, InRelease},
+    {"SuccessorSizeFarOutside",
+     [] {
+         void* a = HeapAllocate(20);
+         void* b = HeapAllocate(20);
+         HeapAllocate(20);
+         HeapRelease(b);
+         WordAt(BlockAt(b)) = 0x7FFFFF00;
+         ReleaseFrom(a);
+     },
+     204, InRelease},
+    {"ResizeOfNull", [] { ResizeFrom(nullptr, 10); }, 204, InHeapResize},
+    {"ResizeOfAReleasedBlock",
+     [] {
+         void* a = HeapAllocate(20);
+         HeapAllocate(20);
+         HeapRelease(a);
+         ResizeFrom(a, 100);
+     },
+     204, InHeapResize},
+    {"TailReleasedIntoACorruptSuccessor",
+     [] {
+         void* a = HeapAllocate(200);
+         void* b = HeapAllocate(20);
+         HeapAllocate(20);
+         HeapRelease(b);
+         TagAfter(b) = 20;
+         ResizeFrom(a, 10);
+     },
+     204, InTryResize},
+    {"GrowthIntoACorruptSuccessor",
+     [] {
+         void* a = HeapAllocate(20);
+         void* b = HeapAllocate(200);
+         HeapAllocate(20);
+         HeapRelease(b);
+         TagAfter(b) = 20;
+         ResizeFrom(a, 100);
+     },
+     204, InHeapResize},
+    {"FirstRegionRefused",
+     [] {
+         PlanAllocationFailure();
+         AllocateFrom(1);
+     },
+     203, InAllocate},
+    {"LaterRegionRefused",
+     [] {
+         AllocateFrom(32755);
+         AllocateFrom(32755); // the rest of the region, taken whole
+         PlanAllocationFailure();
+         AllocateFrom(1);
+     },
+     203, InAllocate},
+    {"LargeBlockRefused",
+     [] {
+         PlanAllocationFailure();
+         AllocateFrom(50000);
+     },
+     203, InAllocate},
+    {"LargestCountThatFitsIsStillTooMuch", [] { AllocateFrom(0xFFFFFFF7); }, 203, InAllocate},
+    {"CountWrappingWithTheLink", [] { AllocateFrom(0xFFFFFFF8); }, 203, InAllocate},
+    {"CountWrappingWithTheHeader", [] { AllocateFrom(0xFFFFFFFC); }, 203, InAllocate},
+    {"LargestCount", [] { AllocateFrom(0xFFFFFFFF); }, 203, InAllocate},
+    {"ResizeRefused",
+     [] {
+         void* a = HeapAllocate(20);
+         HeapAllocate(20);
+         PlanAllocationFailure();
+         ResizeFrom(a, 70000);
+     },
+     203, InHeapResize},
+    {"ResizeCountWrappingWhenRounded",
+     [] {
+         void* a = HeapAllocate(20);
+         ResizeFrom(a, 0xFFFFFFFF);
+     },
+     203, InHeapResize},
+    {"ResizeSmallestCountThatWrapsWhenRounded",
+     [] {
+         void* a = HeapAllocate(20);
+         ResizeFrom(a, 0xFFFFFFF9);
+     },
+     203, InHeapResize},
+    {"ResizeLargestCountThatRoundsWithoutWrapping",
+     [] {
+         void* a = HeapAllocate(20);
+         ResizeFrom(a, 0xFFFFFFF8);
+     },
+     203, InHeapResize},
+};
+
+INSTANTIATE_TEST_SUITE_P(Heap, Refusal, ::testing::ValuesIn(Cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
