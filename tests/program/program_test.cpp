@@ -179,6 +179,18 @@ TEST(Program, ANameLongerThan255CharactersCreatesNoFile) {
     EXPECT_EQ(listing.output, "");
 }
 
+TEST(Program, NeedsNoStandardHandles) {
+    ScratchDirectory dir;
+    ProgramOptions options = InDirectory(dir);
+    options.closeStdout = true;
+    options.closeStdin = true;
+    ProgramRun run = RunProgram(ENCODER_PROGRAM, {"out.txt", "quiet"}, options);
+    ExpectSilentExit(run, 0);
+    std::string file;
+    ASSERT_TRUE(ReadWholeFile(dir / "out.txt", &file));
+    EXPECT_EQ(file, ExpectedFile("quiet"));
+}
+
 TEST(Program, ALongTokenIsReadWhole) {
     ScratchDirectory dir;
     std::string word(5000, 'k');
