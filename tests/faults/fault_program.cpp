@@ -1,0 +1,301 @@
+// A program of the runtime with an entry of its own: it installs the fault
+// frame and starts the runtime as the encoder does, then meets the fault that
+// its first argument names, in a function of that name's own, and ends with
+// Terminate(0) if it survives. Protected regions write their name to
+// standard output when their clean-up runs.
+#include "core/arguments.h"
+#include "core/program_state.h"
+#include "core/termination.h"
+#include "faults/fault_frame.h"
+#include "faults/protected_region.h"
+#include "heap/heap.h"
+#include "platform/exceptions.h"
+#include "platform/process.h"
+
+#include <string.h>
+#include <unistd.h>
+
+extern "C" {
+
+volatile int Sink;
+volatile int StopDepth = -1;
+volatile int Zero = 0;
+
+[[gnu::noinline]] void FaultNullWrite() {
+    volatile int* volatile target = nullptr;
+    *target = 1;
+}
+
+[[gnu::noinline]] void FaultCallNull() {
+    void (*volatile target)() = nullptr;
+    target();
+}
+
+[[gnu::noinline]] void FaultIntDivide() {
+    asm volatile("movl $1, %%eax\n\tcltd\n\txorl %%ecx, %%ecx\n\tidivl %%ecx"
+                 :
+                 :
+                 : "eax", "ecx", "edx");
+}
+
+// The quotient of the smallest integer by -1 does not fit: a divide error
+// with a divisor that is not zero.
+[[gnu::noinline]] void FaultQuotientOverflow() {
+    asm volatile("movl $0x80000000, %%eax\n\tcltd\n\tmovl $-1, %%ecx\n\tidivl %%ecx"
+                 :
+                 :
+                 : "eax", "ecx", "edx");
+}
+
+// The same through a memory operand.
+[[gnu::noinline]] void FaultIntDivideMemory() {
+    asm volatile("movl $7, %%eax\n\tcltd\n\tdivl %0" : : "m"(Zero) : "eax", "edx");
+}
+
+// The division leaves its exception pending; the x87 reports it at the next
+// floating-point instruction, which is the caller's.
+[[gnu::noinline]] void FaultFloatDivide() {
+    asm volatile("fld1\n\tfldz\n\tfdivrp");
+}
+
+[[gnu::noinline]] void FaultFloatOverflow() {
+    static double big = 1e300, result;
+    asm volatile("fldl %0\n\tfmul %%st(0), %%st\n\tfstpl %1\n\tfwait" : : "m"(big), "m"(result));
+}
+
+[[gnu::noinline]] void FaultFloatInvalid() {
+    asm volatile("fldz\n\tfldz\n\tfdivrp\n\tfwait");
+}
+
+[[gnu::noinline]] void FaultFloatStack() {
+    asm volatile("fld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfwait");
+}
+
+// The next three are masked under the start-up control word; each unmasks
+// its own first.
+static void LoadControlWord(unsigned short control) {
+    asm volatile("fldcw %0" : : "m"(control));
+}
+
+[[gnu::noinline]] void FaultFloatDenormal() {
+    LoadControlWord(0x1330);
+    static double tiny = 1e-310, result;
+    asm volatile("fldl %0\n\tfstpl %1\n\tfwait" : : "m"(tiny), "m"(result));
+}
+
+[[gnu::noinline]] void FaultFloatUnderflow() {
+    LoadControlWord(0x1322);
+    static double small = 1e-300, result;
+    asm volatile("fldl %0\n\tfmul %%st(0), %%st\n\tfstpl %1\n\tfwait" : : "m"(small), "m"(result));
+}
+
+[[gnu::noinline]] void FaultFloatInexact() {
+    LoadControlWord(0x1312);
+    static double three = 3, result;
+    asm volatile("fld1\n\tfldl %0\n\tfdivrp\n\tfstpl %1\n\tfwait" : : "m"(three), "m"(result));
+}
+
+[[gnu::noinline]] int Recurse(int depth) {
+    volatile char frame[256];
+    frame[0] = static_cast<char>(depth);
+    if (depth == StopDepth) {
+        return 0;
+    }
+    return Recurse(depth + 1) + frame[0];
+}
+
+[[gnu::noinline]] void FaultInto() {
+    asm volatile("movl $0x7fffffff, %%eax\n\taddl $1, %%eax\n\tinto" : : : "eax");
+}
+
+[[gnu::noinline]] void FaultBound() {
+    static int limits[2] = {0, 1};
+    asm volatile("movl $5, %%eax\n\tboundl %%eax, %0" : : "m"(limits) : "eax");
+}
+
+[[gnu::noinline]] void FaultHalt() {
+    asm volatile("hlt");
+}
+
+[[gnu::noinline]] void FaultPortInput() {
+    asm volatile("inb $0x60, %%al" : : : "eax");
+}
+
+[[gnu::noinline]] void FaultBreakpoint() {
+    asm volatile("int3");
+}
+
+[[gnu::noinline]] void FaultIllegal() {
+    asm volatile("ud2");
+}
+
+// An interrupt from the terminal, sent by the process to itself: the host
+// delivers it as the system call returns, inside this function.
+[[gnu::noinline]] void RaiseInterrupt() {
+    asm volatile("movl $20, %%eax\n\tint $0x80\n\t"                                    // getpid
+                 "movl %%eax, %%ebx\n\tmovl $2, %%ecx\n\tmovl $37, %%eax\n\tint $0x80" // kill
+                 :
+                 :
+                 : "eax", "ebx", "ecx", "memory");
+}
+
+[[gnu::noinline]] void RaiseLanguageException(DWORD count) {
+    const ULONG_PTR arguments[2] = {reinterpret_cast<ULONG_PTR>(&RaiseLanguageException), 0x1234};
+    RaiseException(LanguageExceptionCode, EXCEPTION_NONCONTINUABLE, count, arguments);
+}
+
+// A write through null that a handler of the program's own steps over.
+extern char FaultResumePoint[];
+[[gnu::noinline]] void FaultAndResume() {
+    asm volatile("xorl %%eax, %%eax\n\tmovl %%eax, (%%eax)\n"
+                 ".globl FaultResumePoint\n"
+                 "FaultResumePoint:"
+                 :
+                 :
+                 : "eax", "memory");
+}
+
+} // extern "C"
+
+namespace {
+
+void Say(const char* text) {
+    ssize_t ignored = write(1, text, strlen(text));
+    (void)ignored;
+}
+
+struct NamedRegion {
+    ProtectedRegion region; // first: the clean-up finds the name from it
+    const char* name;
+};
+
+void SayName(ProtectedRegion* region) {
+    Say(reinterpret_cast<NamedRegion*>(region)->name);
+    Say("\n");
+}
+
+void Enter(NamedRegion* region, const char* name) {
+    region->name = name;
+    EnterProtectedRegion(&region->region, SayName);
+}
+
+EXCEPTION_DISPOSITION StepOverFault(EXCEPTION_RECORD* record, void*, CONTEXT* context, void*) {
+    if (record->ExceptionCode != EXCEPTION_ACCESS_VIOLATION ||
+        (record->ExceptionFlags & EXCEPTION_UNWINDING) != 0) {
+        return ExceptionContinueSearch;
+    }
+    context->Eip = reinterpret_cast<DWORD>(FaultResumePoint);
+    return ExceptionContinueExecution;
+}
+
+struct Fault {
+    const char* name;
+    void (*run)();
+};
+
+const Fault Faults[] = {
+    {"null-write", FaultNullWrite},
+    {"call-null", FaultCallNull},
+    {"int-divide", FaultIntDivide},
+    {"int-divide-memory", FaultIntDivideMemory},
+    {"quotient-overflow", FaultQuotientOverflow},
+    {"float-divide",
+     [] {
+         FaultFloatDivide();
+         asm volatile("fstp %st(0)");
+     }},
+    {"float-overflow", FaultFloatOverflow},
+    {"float-invalid", FaultFloatInvalid},
+    {"float-stack", FaultFloatStack},
+    {"float-denormal", FaultFloatDenormal},
+    {"float-underflow", FaultFloatUnderflow},
+    {"float-inexact", FaultFloatInexact},
+    {"stack-overflow", [] { Sink = Recurse(0); }},
+    {"into", FaultInto},
+    {"bound", FaultBound},
+    {"hlt", FaultHalt},
+    {"port-input", FaultPortInput},
+    {"breakpoint", FaultBreakpoint},
+    {"illegal", FaultIllegal},
+    {"interrupt", RaiseInterrupt},
+    {"language-0", [] { RaiseLanguageException(0); }},
+    {"language-1", [] { RaiseLanguageException(1); }},
+    {"language-2", [] { RaiseLanguageException(2); }},
+    {"foreign-exception", [] { RaiseException(0xE0000001, 0, 0, nullptr); }},
+    // The frame removed again: nothing takes the fault.
+    {"no-frame",
+     [] {
+         RemoveFaultFrame();
+         FaultNullWrite();
+     }},
+    // Clean-ups run newest first, before the report.
+    {"regions-fault",
+     [] {
+         NamedRegion outer, inner;
+         Enter(&outer, "outer");
+         Enter(&inner, "inner");
+         FaultNullWrite();
+     }},
+    {"regions-language",
+     [] {
+         NamedRegion outer, inner;
+         Enter(&outer, "outer");
+         Enter(&inner, "inner");
+         RaiseLanguageException(2);
+     }},
+    // A region left normally runs its clean-up then, and never again.
+    {"region-left",
+     [] {
+         NamedRegion outer, inner;
+         Enter(&outer, "outer");
+         Enter(&inner, "inner");
+         LeaveProtectedRegion(&inner.region);
+         FaultNullWrite();
+     }},
+    // Ending the program directly runs no clean-up.
+    {"regions-terminate",
+     [] {
+         NamedRegion outer, inner;
+         Enter(&outer, "outer");
+         Enter(&inner, "inner");
+         Terminate(1);
+     }},
+    {"regions-heap-error",
+     [] {
+         NamedRegion outer, inner;
+         Enter(&outer, "outer");
+         Enter(&inner, "inner");
+         HeapRelease(reinterpret_cast<void*>(4));
+     }},
+    // A handler above the frame that resumes after the fault.
+    {"resume",
+     [] {
+         EXCEPTION_REGISTRATION_RECORD own;
+         EXCEPTION_REGISTRATION_RECORD** head =
+             &reinterpret_cast<NT_TIB*>(NtCurrentTeb())->ExceptionList;
+         own.Next = *head;
+         own.Handler = StepOverFault;
+         *head = &own;
+         FaultAndResume();
+         *head = own.Next;
+         Say("resumed\n");
+     }},
+};
+
+} // namespace
+
+void EncoderMain() {
+    FaultFrame frame;
+    InstallFaultFrame(&frame);
+    RuntimeStartup();
+    CountedString name = nullptr;
+    ArgumentAt(1, &name);
+    for (const Fault& fault : Faults) {
+        if (name != nullptr && strcmp(name, fault.name) == 0) {
+            fault.run();
+            Terminate(0);
+        }
+    }
+    Say("unknown fault\n");
+    Terminate(3);
+}

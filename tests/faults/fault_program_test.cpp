@@ -1,0 +1,125 @@
+// Real faults in real processes: each row runs the fault program with one
+// fault and checks how the process ended, what it wrote, and that the
+// report's offset names the function that faulted in the binary's symbols.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include "elf_symbols.h"
+#include "support/run_program.h"
+
+namespace {
+
+struct FaultCase {
+    const char* fault;
+    int status;           // the exit status; 0 with a signal
+    int signal;           // the signal the process dies by, else 0
+    const char* cleanups; // what the clean-ups wrote before the report
+    const char* function; // the function the report names; "" for no report; "*" any
+    int opcode = -1;      // the first byte of the instruction it points at, when fixed
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.fault;
+}
+
+const FaultCase Cases[] = {
+    {"null-write", 216, 0, "", "FaultNullWrite"},
+    // Execution sent to address 0: the location is 0, so no report.
+    {"call-null", 216, 0, "", ""},
+    {"int-divide", 200, 0, "", "FaultIntDivide", 0xF7},
+    {"int-divide-memory", 200, 0, "", "FaultIntDivideMemory", 0xF7},
+    {"quotient-overflow", 215, 0, "", "FaultQuotientOverflow", 0xF7},
+    // Reported where the division was, not where the x87 noticed it.
+    {"float-divide", 200, 0, "", "FaultFloatDivide", 0xDE},
+    {"float-overflow", 205, 0, "", "FaultFloatOverflow", 0xDD},
+    {"float-invalid", 207, 0, "", "FaultFloatInvalid", 0xDE},
+    {"float-stack", 207, 0, "", "FaultFloatStack", 0xD9},
+    {"float-denormal", 206, 0, "", "FaultFloatDenormal", 0xDD},
+    {"float-underflow", 206, 0, "", "FaultFloatUnderflow", 0xDD},
+    {"float-inexact", 207, 0, "", "FaultFloatInexact", 0xDE},
+    {"stack-overflow", 202, 0, "", "Recurse"},
+    {"into", 215, 0, "", "FaultInto", 0xCE},
+    {"bound", 201, 0, "", "FaultBound", 0x62},
+    {"hlt", 218, 0, "", "FaultHalt", 0xF4},
+    {"port-input", 218, 0, "", "FaultPortInput", 0xE4},
+    {"interrupt", 217, 0, "", "RaiseInterrupt"},
+    // A language exception reports ExceptionInformation[0], none without it.
+    {"language-0", 217, 0, "", ""},
+    {"language-1", 217, 0, "", "RaiseLanguageException"},
+    {"language-2", 217, 0, "", "RaiseLanguageException"},
+    // Outside the table: left to the host, which ends the process by signal.
+    {"breakpoint", 0, SIGTRAP, "", ""},
+    {"illegal", 0, SIGILL, "", ""},
+    {"foreign-exception", 0, SIGABRT, "", ""},
+    {"no-frame", 0, SIGSEGV, "", ""},
+    // Open clean-ups run newest first, before the report; a region left
+    // normally ran its clean-up then and is gone.
+    {"regions-fault", 216, 0, "inner\nouter\n", "FaultNullWrite"},
+    {"regions-language", 217, 0, "inner\nouter\n", "RaiseLanguageException"},
+    {"region-left", 216, 0, "inner\nouter\n", "FaultNullWrite"},
+    // Ending directly runs none of them.
+    {"regions-terminate", 1, 0, "", ""},
+    {"regions-heap-error", 204, 0, "", "*"},
+    // A handler of the program's own resumes after the fault.
+    {"resume", 0, 0, "resumed\n", ""},
+};
+
+class FaultProgramTest : public ::testing::TestWithParam<FaultCase> {
+  protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(LoadProgramImage(FAULT_PROGRAM, &image)); }
+    static ProgramImage image;
+};
+
+ProgramImage FaultProgramTest::image;
+
+TEST_P(FaultProgramTest, EndsAsTheFaultDemands) {
+    const FaultCase& c = GetParam();
+    ProgramRun run = RunProgram(FAULT_PROGRAM, {c.fault});
+    EXPECT_EQ(run.signal, c.signal);
+    if (c.signal == 0) {
+        EXPECT_EQ(run.status, c.status);
+    }
+    EXPECT_EQ(run.errors, "");
+    std::string cleanups = c.cleanups;
+    ASSERT_EQ(run.output.substr(0, cleanups.size()), cleanups) << run.output;
+    std::string rest = run.output.substr(cleanups.size());
+    if (std::string(c.function).empty()) {
+        EXPECT_EQ(rest, "");
+        return;
+    }
+    ErrorReport report;
+    ASSERT_TRUE(ParseErrorReport(rest, &report)) << rest;
+    EXPECT_EQ(report.number, c.status);
+    if (std::string(c.function) != "*") {
+        uint32_t address = image.codeStart + report.offset;
+        EXPECT_EQ(FunctionAt(image, address), c.function) << "offset " << std::hex << report.offset;
+        if (c.opcode >= 0) {
+            EXPECT_EQ(CodeByteAt(image, address), c.opcode)
+                << "offset " << std::hex << report.offset;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultProgramTest, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                             std::string name = info.param.fault;
+                             for (char& c : name) {
+                                 if (c == '-') {
+                                     c = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+// With no standard output the report cannot be written: the status remains.
+TEST(FaultProgramOutputTest, ClosedStandardOutputLeavesTheStatus) {
+    ProgramOptions options;
+    options.closeStdout = true;
+    ProgramRun run = RunProgram(FAULT_PROGRAM, {"null-write"}, options);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 216);
+    EXPECT_EQ(run.errors, "");
+}
+
+} // namespace
