@@ -35,7 +35,10 @@ bool IsPrivilegedInstruction(const CONTEXT* context) {
         return false;
     }
     BYTE second = instruction.bytes[i + 1];
-    BYTE reg = i + 2 < instruction.length ? (instruction.bytes[i + 2] >> 3) & 7 : 0xFF;
+    bool hasModrm = i + 2 < instruction.length;
+    BYTE modrm = hasModrm ? instruction.bytes[i + 2] : 0;
+    unsigned reg = (modrm >> 3) & 7;
+    bool memoryForm = modrm >> 6 != 3;
     switch (second) {
     case 0x06: // clts
     case 0x08: // invd
@@ -50,9 +53,9 @@ bool IsPrivilegedInstruction(const CONTEXT* context) {
     case 0x35: // sysexit
         return true;
     case 0x00: // lldt, ltr
-        return reg == 2 || reg == 3;
-    case 0x01: // lgdt, lidt, lmsw, invlpg
-        return reg == 2 || reg == 3 || reg == 6 || reg == 7;
+        return hasModrm && (reg == 2 || reg == 3);
+    case 0x01: // lgdt, lidt, invlpg (their register forms are other instructions), lmsw
+        return hasModrm && ((memoryForm && (reg == 2 || reg == 3 || reg == 7)) || reg == 6);
     default:
         return false;
     }
