@@ -7,6 +7,12 @@ ENCODER_BUILD=${ENCODER_BUILD:-$ENCODER_ROOT/build}
 # Debian packages of the build: the 32-bit compiler, CMake, GoogleTest's sources.
 BUILD_PACKAGES=(cmake make g++-multilib googletest)
 
+# Debian packages of the Windows build and its conformance suite: the
+# i686-w64-mingw32 cross compiler and binutils, and Wine for i386 (the i386
+# architecture is added for it).
+WINDOWS_PACKAGES=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386)
+ENCODER_WINDOWS_BUILD=${ENCODER_WINDOWS_BUILD:-$ENCODER_ROOT/build-windows}
+
 encoder_missing_packages() {
     local package
     for package in "$@"; do
@@ -55,6 +61,26 @@ encoder_build() {
     local target
     for target in "$@"; do targets+=(--target "$target"); done
     if ! cmake --build "$ENCODER_BUILD" -j"$(nproc)" "${targets[@]}" >"$log" 2>&1; then
+        cat "$log" >&2
+        exit 125
+    fi
+}
+
+# encoder_build_windows: configures the cross build of encoder.exe once and
+# builds it with the suite's Windows programs, printing the log only when
+# something fails.
+encoder_build_windows() {
+    local log="$ENCODER_WINDOWS_BUILD/build.log"
+    mkdir -p "$ENCODER_WINDOWS_BUILD"
+    if [ ! -f "$ENCODER_WINDOWS_BUILD/CMakeCache.txt" ]; then
+        if ! cmake -S "$ENCODER_ROOT" -B "$ENCODER_WINDOWS_BUILD" \
+            -DCMAKE_TOOLCHAIN_FILE="$ENCODER_ROOT/cmake/mingw-i686.cmake" >"$log" 2>&1; then
+            cat "$log" >&2
+            rm -f "$ENCODER_WINDOWS_BUILD/CMakeCache.txt"
+            exit 125
+        fi
+    fi
+    if ! cmake --build "$ENCODER_WINDOWS_BUILD" -j"$(nproc)" >"$log" 2>&1; then
         cat "$log" >&2
         exit 125
     fi
