@@ -12,7 +12,9 @@
 #include "platform/exceptions.h"
 #include "platform/process.h"
 
+#include <stdio.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 extern "C" {
@@ -188,6 +190,35 @@ EXCEPTION_DISPOSITION StepOverFault(EXCEPTION_RECORD* record, void*, CONTEXT* co
     return ExceptionContinueExecution;
 }
 
+// Names the place where the unwind is to go on, as an offset like the
+// report's.
+EXCEPTION_DISPOSITION SayUnwindTarget(EXCEPTION_RECORD* record, void*, CONTEXT* context, void*) {
+    if ((record->ExceptionFlags & EXCEPTION_UNWINDING) != 0) {
+        char line[32];
+        snprintf(line, sizeof line, "target %08lX\n", context->Eip - CodeSectionStart());
+        Say(line);
+    }
+    return ExceptionContinueSearch;
+}
+
+EXCEPTION_REGISTRATION_RECORD** ChainHead() {
+    return &reinterpret_cast<NT_TIB*>(NtCurrentTeb())->ExceptionList;
+}
+
+void PushRegistration(EXCEPTION_REGISTRATION_RECORD* registration, PEXCEPTION_ROUTINE handler) {
+    registration->Next = *ChainHead();
+    registration->Handler = handler;
+    *ChainHead() = registration;
+}
+
+// Every registration is taken out again after the calls it covers, as the
+// program's own routines do: the compiler sees the fault functions touch no
+// registration, and would otherwise let the frame that holds it go before
+// the fault (a tail call) and drop its stores.
+void PopRegistration(EXCEPTION_REGISTRATION_RECORD* registration) {
+    *ChainHead() = registration->Next;
+}
+
 struct Fault {
     const char* name;
     void (*run)();
@@ -210,7 +241,17 @@ const Fault Faults[] = {
     {"float-denormal", FaultFloatDenormal},
     {"float-underflow", FaultFloatUnderflow},
     {"float-inexact", FaultFloatInexact},
-    {"stack-overflow", [] { Sink = Recurse(0); }},
+    // The stack's limit comes down to 8 MiB first, so that an unlimited one
+    // does not make the recursion take all memory.
+    {"stack-overflow",
+     [] {
+         rlimit stack;
+         if (getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur > (8u << 20)) {
+             stack.rlim_cur = 8u << 20;
+             setrlimit(RLIMIT_STACK, &stack);
+         }
+         Sink = Recurse(0);
+     }},
     {"into", FaultInto},
     {"bound", FaultBound},
     {"hlt", FaultHalt},
@@ -235,6 +276,8 @@ const Fault Faults[] = {
          Enter(&outer, "outer");
          Enter(&inner, "inner");
          FaultNullWrite();
+         LeaveProtectedRegion(&inner.region);
+         LeaveProtectedRegion(&outer.region);
      }},
     {"regions-language",
      [] {
@@ -242,6 +285,8 @@ const Fault Faults[] = {
          Enter(&outer, "outer");
          Enter(&inner, "inner");
          RaiseLanguageException(2);
+         LeaveProtectedRegion(&inner.region);
+         LeaveProtectedRegion(&outer.region);
      }},
     // A region left normally runs its clean-up then, and never again.
     {"region-left",
@@ -251,6 +296,7 @@ const Fault Faults[] = {
          Enter(&inner, "inner");
          LeaveProtectedRegion(&inner.region);
          FaultNullWrite();
+         LeaveProtectedRegion(&outer.region);
      }},
     // Ending the program directly runs no clean-up.
     {"regions-terminate",
@@ -266,18 +312,24 @@ const Fault Faults[] = {
          Enter(&outer, "outer");
          Enter(&inner, "inner");
          HeapRelease(reinterpret_cast<void*>(4));
+         LeaveProtectedRegion(&inner.region);
+         LeaveProtectedRegion(&outer.region);
+     }},
+    // The unwind is to go on right after the top-level handler's call.
+    {"unwind-target",
+     [] {
+         EXCEPTION_REGISTRATION_RECORD own;
+         PushRegistration(&own, SayUnwindTarget);
+         FaultNullWrite();
+         PopRegistration(&own);
      }},
     // A handler above the frame that resumes after the fault.
     {"resume",
      [] {
          EXCEPTION_REGISTRATION_RECORD own;
-         EXCEPTION_REGISTRATION_RECORD** head =
-             &reinterpret_cast<NT_TIB*>(NtCurrentTeb())->ExceptionList;
-         own.Next = *head;
-         own.Handler = StepOverFault;
-         *head = &own;
+         PushRegistration(&own, StepOverFault);
          FaultAndResume();
-         *head = own.Next;
+         PopRegistration(&own);
          Say("resumed\n");
      }},
 };

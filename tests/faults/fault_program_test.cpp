@@ -5,6 +5,8 @@
 
 #include <signal.h>
 
+#include <regex>
+
 #include "elf_symbols.h"
 #include "support/run_program.h"
 
@@ -111,6 +113,37 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultProgramTest, ::testing::ValuesIn(Cases),
                              }
                              return name;
                          });
+
+// Windows resumes the unwinding code at the place it names, with the stack
+// as the call left it: that place must be the one right after the call.
+TEST(FaultProgramUnwindTest, UnwindGoesOnRightAfterItsCall) {
+    ProgramImage image;
+    ASSERT_TRUE(LoadProgramImage(FAULT_PROGRAM, &image));
+    ProgramRun run = RunProgram(FAULT_PROGRAM, {"unwind-target"});
+    EXPECT_EQ(run.status, 216);
+    std::smatch match;
+    static const std::regex line("^target ([0-9A-F]{8})\n");
+    ASSERT_TRUE(std::regex_search(run.output, match, line)) << run.output;
+    uint32_t target = image.codeStart + static_cast<uint32_t>(std::stoul(match[1], nullptr, 16));
+    EXPECT_EQ(FunctionAt(image, target),
+              "TopLevelFaultHandler(EXCEPTION_RECORD*, void*, CONTEXT*, void*)");
+    // The two bytes before it are a call through a register.
+    EXPECT_EQ(CodeByteAt(image, target - 2), 0xFF);
+    EXPECT_EQ(CodeByteAt(image, target - 1) & 0xF8, 0xD0);
+}
+
+// A program started with interrupts ignored (in the background of a shell)
+// leaves them ignored.
+TEST(FaultProgramInterruptTest, IgnoredInterruptStaysIgnored) {
+    struct sigaction ignore = {}, previous;
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGINT, &ignore, &previous), 0);
+    ProgramRun run = RunProgram(FAULT_PROGRAM, {"interrupt"});
+    sigaction(SIGINT, &previous, nullptr);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "");
+}
 
 // With no standard output the report cannot be written: the status remains.
 TEST(FaultProgramOutputTest, ClosedStandardOutputLeavesTheStatus) {
