@@ -124,6 +124,11 @@ Int32 volatile RecursionLimit = 0;
     ActiveHeapTable.release(block);
 }
 
+// More than a 32-bit process can be given in one piece on either system.
+[[gnu::noinline]] void FaultOutOfMemory() {
+    ActiveHeapTable.allocate(0xFFFFFF00);
+}
+
 [[gnu::noinline]] void FaultBreakpoint() {
     asm volatile("int3");
 }
@@ -150,6 +155,7 @@ const Fault Faults[] = {
     {"privileged", FaultPrivileged},
     {"language", FaultLanguage},
     {"release-twice", FaultReleaseTwice},
+    {"out-of-memory", FaultOutOfMemory},
     {"breakpoint", FaultBreakpoint},
 };
 
