@@ -10,6 +10,8 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include <unordered_set>
+
 namespace {
 
 // 16 bytes keep the block on malloc's 16-byte alignment.
@@ -23,11 +25,20 @@ static_assert(sizeof(BlockHeader) == 16);
 constexpr DWORD LiveTag = 0x4B4C424C;  // "LBLK"
 constexpr DWORD FreedTag = 0x44455246; // "FRED"
 
+// The blocks LocalAlloc gave and LocalFree has not taken back. A pointer is
+// looked up here before anything in front of it is read: a freed block may
+// have gone back to the system, and any other pointer may sit at the start
+// of a mapping.
+std::unordered_set<uintptr_t>& LiveBlocks() {
+    static std::unordered_set<uintptr_t> live;
+    return live;
+}
+
 // The header of a block LocalAlloc gave, or null. A pointer that is not such
 // a block would corrupt the host's heap if handed to free, so it is refused.
 BlockHeader* HeaderOf(HLOCAL memory) {
     uintptr_t address = reinterpret_cast<uintptr_t>(memory);
-    if (address % alignof(BlockHeader) != 0 || address < sizeof(BlockHeader)) {
+    if (LiveBlocks().count(address) == 0) {
         return nullptr;
     }
     BlockHeader* header = reinterpret_cast<BlockHeader*>(address) - 1;
@@ -59,6 +70,7 @@ extern "C" HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) {
     BlockHeader* header = static_cast<BlockHeader*>(block);
     header->tag = LiveTag;
     header->size = bytes;
+    LiveBlocks().insert(reinterpret_cast<uintptr_t>(header + 1));
     ++LocalBlockCount;
     return header + 1;
 }
@@ -75,7 +87,8 @@ extern "C" HLOCAL WINAPI LocalFree(HLOCAL memory) {
         StoreLastError(ERROR_INVALID_HANDLE);
         return memory;
     }
-    header->tag = FreedTag; // a second LocalFree of it is refused, not a double free
+    header->tag = FreedTag;
+    LiveBlocks().erase(reinterpret_cast<uintptr_t>(memory)); // a second LocalFree is refused
     free(header);
     --LocalBlockCount;
     return nullptr;

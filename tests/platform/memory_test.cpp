@@ -52,6 +52,18 @@ TEST(LocalMemory, WhatIsNotALiveBlockIsRefused) {
     EXPECT_EQ(LocalFree(nullptr), nullptr);
 }
 
+// A block this large comes from its own mapping, which goes back to the
+// system when it is freed: the refusal must not read the freed block.
+TEST(LocalMemory, SecondFreeOfALargeBlockIsRefused) {
+    HLOCAL block = LocalAlloc(LMEM_FIXED, 4 << 20);
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(LocalFree(block), nullptr);
+    SetLastError(0);
+    EXPECT_EQ(LocalFree(block), block);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(LocalSize(block), 0u);
+}
+
 TEST(LocalMemory, BlocksHeldAreCounted) {
     long before = LocalBlocksHeld();
     HLOCAL a = LocalAlloc(LMEM_FIXED, 10);
