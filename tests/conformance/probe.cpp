@@ -124,6 +124,21 @@ Int32 volatile RecursionLimit = 0;
     ActiveHeapTable.release(block);
 }
 
+// A fault while a file is open: the file keeps only what its buffer had
+// already handed to the system.
+[[gnu::noinline]] void FaultWithOpenFile() {
+    static constexpr auto literal = MakeLiteral("open.txt");
+    static ShortText name;
+    StrToShort(name, literal.Value(), 255);
+    static TextFileRecord file;
+    TextAssign(&file, name);
+    TextRewrite(&file);
+    for (Int32 i = 0; i < 200; ++i) {
+        TextWriteChar(&file, static_cast<char>('a' + i % 26));
+    }
+    FaultAccess();
+}
+
 // More than a 32-bit process can be given in one piece on either system.
 [[gnu::noinline]] void FaultOutOfMemory() {
     ActiveHeapTable.allocate(0xFFFFFF00);
@@ -156,6 +171,7 @@ const Fault Faults[] = {
     {"language", FaultLanguage},
     {"release-twice", FaultReleaseTwice},
     {"out-of-memory", FaultOutOfMemory},
+    {"open-file", FaultWithOpenFile},
     {"breakpoint", FaultBreakpoint},
 };
 
