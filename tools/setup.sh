@@ -13,6 +13,12 @@ BUILD_PACKAGES=(cmake make g++-multilib googletest)
 WINDOWS_PACKAGES=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386)
 ENCODER_WINDOWS_BUILD=${ENCODER_WINDOWS_BUILD:-$ENCODER_ROOT/build-windows}
 
+# Debian packages of the fuzz build: clang and its runtimes, libFuzzer's for
+# i386 among them. The sanitizer build's 32-bit runtimes come with g++-multilib.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+ENCODER_SANITIZE_BUILD=${ENCODER_SANITIZE_BUILD:-$ENCODER_ROOT/build-sanitize}
+ENCODER_FUZZ_BUILD=${ENCODER_FUZZ_BUILD:-$ENCODER_ROOT/build-fuzz}
+
 encoder_missing_packages() {
     local package
     for package in "$@"; do
@@ -81,6 +87,33 @@ encoder_build_windows() {
         fi
     fi
     if ! cmake --build "$ENCODER_WINDOWS_BUILD" -j"$(nproc)" >"$log" 2>&1; then
+        cat "$log" >&2
+        exit 125
+    fi
+}
+
+# encoder_build_variant DIRECTORY TOOLCHAIN [CMAKE-OPTION...] -- [TARGET...]:
+# configures a build of its own once (the sanitizer and fuzz builds) and
+# builds it, printing the log only when something fails.
+encoder_build_variant() {
+    local directory=$1 toolchain=$2
+    shift 2
+    local options=() targets=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+    [ $# -gt 0 ] && shift
+    local target
+    for target in "$@"; do targets+=(--target "$target"); done
+    local log="$directory/build.log"
+    mkdir -p "$directory"
+    if [ ! -f "$directory/CMakeCache.txt" ]; then
+        if ! cmake -S "$ENCODER_ROOT" -B "$directory" \
+            -DCMAKE_TOOLCHAIN_FILE="$ENCODER_ROOT/$toolchain" "${options[@]}" >"$log" 2>&1; then
+            cat "$log" >&2
+            rm -f "$directory/CMakeCache.txt"
+            exit 125
+        fi
+    fi
+    if ! cmake --build "$directory" -j"$(nproc)" "${targets[@]}" >"$log" 2>&1; then
         cat "$log" >&2
         exit 125
     fi
