@@ -49,7 +49,8 @@ void CheckToken(const char* from, const char* to, const char* token, std::size_t
         Check(quoted || !Separator(*p), "an unquoted separator inside a token");
         expected += *p;
     }
-    Check(expected.size() == length && std::memcmp(expected.data(), token, length) == 0,
+    // The empty string is null.
+    Check(expected == std::string(token != nullptr ? token : "", length),
           "token differs from its span without the quotes");
     // The token ends at the end of the line or at a separator outside quotes.
     Check(*to == 0 || (!quoted && Separator(*to)), "token stops early");
