@@ -119,6 +119,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "the decoded text holds a 0 byte, which no command line carries"}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
+// A word may carry CR LF of its own (quoted on the command line); past the
+// scrambled part it reaches the file as it stands, and the file then has
+// more than two lines. decode cannot tell it from a damaged file and refuses
+// it rather than guess.
+TEST(Decode, TextWithALineEndOfItsOwnIsRefused) {
+    ScratchDirectory scratch;
+    std::string word = Repeat("x", 300) + "\r\n" + "y";
+    ProgramRun encoded = RunProgram(Encoder, {scratch / "out.txt", word});
+    ASSERT_EQ(encoded.status, 0);
+    std::string file;
+    ASSERT_TRUE(ReadWholeFile(scratch / "out.txt", &file));
+    ASSERT_EQ(file, ExpectedFile(word));
+    ProgramRun decoded = RunProgram(Decode, {scratch / "out.txt"});
+    EXPECT_EQ(decoded.status, 3);
+    EXPECT_EQ(decoded.output, "");
+    EXPECT_EQ(decoded.errors, "decode: " + (scratch / "out.txt") +
+                                  ": not an encoder file: extra line end inside the text line\n");
+}
+
 TEST(Decode, MissingFileIsUnreadable) {
     ScratchDirectory scratch;
     ProgramRun run = RunProgram(Decode, {scratch / "absent"});
