@@ -82,7 +82,10 @@ TEST(Program, TokenizesQuotedNamesWordsAndEmptyPairs) {
         {{"my file.txt", "a b", "c"}, "my file.txt", "a b c"},
         {{"out.txt", "", "x"}, "out.txt", "x"},
         {{"out.txt", "\"\"x"}, "out.txt", "x"},
-        {{"out.txt", "\"a b\"c"}, "out.txt", "a bc"},
+        {{"out.txt", "\"a\"b"}, "out.txt", "ab"},
+        // Holding a space, the argument is quoted whole: ""a b"c" reads as
+        // the tokens a and bc.
+        {{"out.txt", "\"a b\"c", "d"}, "out.txt", "a bc d"},
         {{"out.txt", "tab\there", "back\\slash"}, "out.txt", "tab\there back\\slash"},
         {{"out.txt", "x", ""}, "out.txt", "x"},
     };
