@@ -26,3 +26,18 @@ endfunction()
 if(NOT WIN32)
   add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>")
 endif()
+
+# runtime_sources(VARIABLE): every source file of the runtime's libraries, as
+# full paths, for a module that carries its own copy of the runtime (built
+# position-independent, its symbols hidden, beside the program's).
+function(runtime_sources variable)
+  get_property(libraries GLOBAL PROPERTY ENCODER_RUNTIME_LIBRARIES)
+  set(all)
+  foreach(library IN LISTS libraries)
+    get_target_property(sources ${library} SOURCES)
+    get_target_property(directory ${library} SOURCE_DIR)
+    list(TRANSFORM sources PREPEND ${directory}/)
+    list(APPEND all ${sources})
+  endforeach()
+  set(${variable} ${all} PARENT_SCOPE)
+endfunction()
