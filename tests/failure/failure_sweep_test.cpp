@@ -24,22 +24,6 @@ struct Scenario {
     std::vector<std::string> words;
 };
 
-std::string Joined(const std::vector<std::string>& words) {
-    std::string text;
-    for (const std::string& word : words) {
-        text += (text.empty() ? "" : " ") + word;
-    }
-    return text;
-}
-
-std::string Repeat(const std::string& unit, std::size_t length) {
-    std::string text;
-    while (text.size() < length) {
-        text += unit;
-    }
-    return text.substr(0, length);
-}
-
 // What became of one run of the program.
 struct Outcome {
     BoundedRun run;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/generator.h"
 
@@ -18,4 +19,22 @@ inline std::string ExpectedFile(const std::string& text) {
         line[p] = static_cast<char>(line[p] ^ (0x80 | (state >> 25)));
     }
     return "2\r\n" + line + "\r\n";
+}
+
+// The words joined with single spaces, as the encoder joins them.
+inline std::string Joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) {
+        text += (text.empty() ? "" : " ") + word;
+    }
+    return text;
+}
+
+// unit repeated, cut to exactly length bytes.
+inline std::string Repeat(const std::string& unit, std::size_t length) {
+    std::string text;
+    while (text.size() < length) {
+        text += unit;
+    }
+    return text.substr(0, length);
 }

@@ -14,22 +14,6 @@ namespace {
 const std::string Encoder = ENCODER_PROGRAM;
 const std::string Decode = DECODE_PROGRAM;
 
-std::string Joined(const std::vector<std::string>& words) {
-    std::string text;
-    for (const std::string& word : words) {
-        text += (text.empty() ? "" : " ") + word;
-    }
-    return text;
-}
-
-std::string Repeat(const std::string& unit, std::size_t length) {
-    std::string text;
-    while (text.size() < length) {
-        text += unit;
-    }
-    return text.substr(0, length);
-}
-
 struct RoundTrip {
     const char* name;
     std::vector<std::string> words;
