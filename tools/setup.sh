@@ -50,52 +50,10 @@ encoder_install() {
     fi
 }
 
-# encoder_build [TARGET...]: configures once and builds, printing the log
-# only when something fails.
-encoder_build() {
-    local log="$ENCODER_BUILD/build.log"
-    mkdir -p "$ENCODER_BUILD"
-    if [ ! -f "$ENCODER_BUILD/CMakeCache.txt" ]; then
-        if ! cmake -S "$ENCODER_ROOT" -B "$ENCODER_BUILD" \
-            -DCMAKE_TOOLCHAIN_FILE="$ENCODER_ROOT/cmake/linux-i386.cmake" >"$log" 2>&1; then
-            cat "$log" >&2
-            rm -f "$ENCODER_BUILD/CMakeCache.txt"
-            exit 125
-        fi
-    fi
-    local targets=()
-    local target
-    for target in "$@"; do targets+=(--target "$target"); done
-    if ! cmake --build "$ENCODER_BUILD" -j"$(nproc)" "${targets[@]}" >"$log" 2>&1; then
-        cat "$log" >&2
-        exit 125
-    fi
-}
-
-# encoder_build_windows: configures the cross build of encoder.exe once and
-# builds it with the suite's Windows programs, printing the log only when
-# something fails.
-encoder_build_windows() {
-    local log="$ENCODER_WINDOWS_BUILD/build.log"
-    mkdir -p "$ENCODER_WINDOWS_BUILD"
-    if [ ! -f "$ENCODER_WINDOWS_BUILD/CMakeCache.txt" ]; then
-        if ! cmake -S "$ENCODER_ROOT" -B "$ENCODER_WINDOWS_BUILD" \
-            -DCMAKE_TOOLCHAIN_FILE="$ENCODER_ROOT/cmake/mingw-i686.cmake" >"$log" 2>&1; then
-            cat "$log" >&2
-            rm -f "$ENCODER_WINDOWS_BUILD/CMakeCache.txt"
-            exit 125
-        fi
-    fi
-    if ! cmake --build "$ENCODER_WINDOWS_BUILD" -j"$(nproc)" >"$log" 2>&1; then
-        cat "$log" >&2
-        exit 125
-    fi
-}
-
-# encoder_build_variant DIRECTORY TOOLCHAIN [CMAKE-OPTION...] -- [TARGET...]:
-# configures a build of its own once (the sanitizer and fuzz builds) and
-# builds it, printing the log only when something fails.
-encoder_build_variant() {
+# encoder_build_in DIRECTORY TOOLCHAIN [CMAKE-OPTION...] -- [TARGET...]:
+# configures a build in DIRECTORY once and builds it (all targets when none
+# are named), printing the log only when something fails.
+encoder_build_in() {
     local directory=$1 toolchain=$2
     shift 2
     local options=() targets=()
@@ -117,4 +75,15 @@ encoder_build_variant() {
         cat "$log" >&2
         exit 125
     fi
+}
+
+# encoder_build [TARGET...]: the 32-bit Linux build in ENCODER_BUILD.
+encoder_build() {
+    encoder_build_in "$ENCODER_BUILD" cmake/linux-i386.cmake -- "$@"
+}
+
+# encoder_build_windows: the cross build of encoder.exe and the suite's
+# Windows programs in ENCODER_WINDOWS_BUILD.
+encoder_build_windows() {
+    encoder_build_in "$ENCODER_WINDOWS_BUILD" cmake/mingw-i686.cmake --
 }
