@@ -210,8 +210,8 @@ TEST(Program, ACommandLineOver32767CharactersIsRefused) {
     Outcome longest = Encode(dir, "out.txt", {std::string(room, 'w')});
     ExpectSilentExit(longest.run, 0);
 
-    ProgramRun refused = RunProgram(ENCODER_PROGRAM, {"refused.txt", std::string(room + 1, 'w')},
-                                    InDirectory(dir));
+    ProgramRun refused =
+        RunProgram(ENCODER_PROGRAM, {"refused.txt", std::string(room + 1, 'w')}, InDirectory(dir));
     EXPECT_EQ(refused.status, 126);
     EXPECT_EQ(refused.output, "");
     EXPECT_NE(refused.errors, "");
