@@ -4,8 +4,9 @@
 ENCODER_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ENCODER_BUILD=${ENCODER_BUILD:-$ENCODER_ROOT/build}
 
-# Debian packages of the build: the 32-bit compiler, CMake, GoogleTest's sources.
-BUILD_PACKAGES=(cmake make g++-multilib googletest)
+# Debian packages of the build: the 32-bit compiler, CMake, GoogleTest's sources,
+# clang-format for the formatting check.
+BUILD_PACKAGES=(cmake make g++-multilib googletest clang-format)
 
 # Debian packages of the Windows build and its conformance suite: the
 # i686-w64-mingw32 cross compiler and binutils, and Wine for i386 (the i386
