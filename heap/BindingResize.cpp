@@ -1,17 +1,6 @@
 #include "heap/broker.h"
 
-// Binds, then jumps through the bound resize slot with the caller's
-// arguments and return address still on the stack as they came: the bound
-// entry returns straight to the caller, and a heap error raised in it names
-// the caller's place. Only a jump guarantees that, hence assembly.
+// Binds, then goes on in the bound resize slot (offset 8 of the table).
 __attribute__((naked)) void* HEAPCALL BindingResize(void*, UInt32) {
-    // clang-format off
-    asm("subl $12, %esp\n\t" // the call below sees a 16-byte aligned stack
-        "call " BROKER_SYMBOL(BindSharedHeap) "\n\t"
-        "addl $12, %esp\n\t"
-        "call 1f\n" // the slot's address, relative to here: no text relocation
-        "1:\n\t"
-        "popl %eax\n\t"
-        "jmp *" BROKER_SYMBOL(ActiveHeapTable) "+8-1b(%eax)");
-    // clang-format on
+    BINDING_STUB_BODY(8);
 }
