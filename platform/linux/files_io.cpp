@@ -19,21 +19,28 @@ void StoreTransferError() {
     StoreLastError(errno == EBADF ? ERROR_ACCESS_DENIED : Win32ErrorOf(errno));
 }
 
+// What ReadFile and WriteFile do first: clear the caller's count, give the
+// failure switch its turn, refuse overlapped transfers and find the
+// descriptor. Returns it, or -1 with the last error set.
+int TransferDescriptor(const char* function, HANDLE file, LPDWORD count, OVERLAPPED* overlapped) {
+    if (count != nullptr) {
+        *count = 0;
+    }
+    if (FailureDue(function)) {
+        return -1;
+    }
+    if (overlapped != nullptr) {
+        StoreLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    return DescriptorOfHandle(file);
+}
+
 } // namespace
 
 extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read,
                                 OVERLAPPED* overlapped) {
-    if (read != nullptr) {
-        *read = 0;
-    }
-    if (FailureDue("ReadFile")) {
-        return FALSE;
-    }
-    if (overlapped != nullptr) {
-        StoreLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    int fd = DescriptorOfHandle(file);
+    int fd = TransferDescriptor("ReadFile", file, read, overlapped);
     if (fd < 0) {
         return FALSE;
     }
@@ -55,17 +62,7 @@ extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD
 // count is out or the host reports an error.
 extern "C" BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written,
                                  OVERLAPPED* overlapped) {
-    if (written != nullptr) {
-        *written = 0;
-    }
-    if (FailureDue("WriteFile")) {
-        return FALSE;
-    }
-    if (overlapped != nullptr) {
-        StoreLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    int fd = DescriptorOfHandle(file);
+    int fd = TransferDescriptor("WriteFile", file, written, overlapped);
     if (fd < 0) {
         return FALSE;
     }
