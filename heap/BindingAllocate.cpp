@@ -1,3 +1,4 @@
+#include "heap/binding_stub.h"
 #include "heap/broker.h"
 
 // Binds, then goes on in the bound allocate slot (offset 0 of the table).

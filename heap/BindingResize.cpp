@@ -1,3 +1,4 @@
+#include "heap/binding_stub.h"
 #include "heap/broker.h"
 
 // Binds, then goes on in the bound resize slot (offset 8 of the table).

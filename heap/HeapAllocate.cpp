@@ -54,8 +54,7 @@ __attribute__((noinline)) void* HEAPCALL HeapAllocate(UInt32 bytes) {
     UInt32 whole = HeaderOf(block);
     UInt32 rest = whole - size;
     if (rest < SmallestBlock) {
-        RingUnlink(block);
-        SearchStart = NextOf(block);
+        RingTake(block);
         HeaderOf(block + whole) &= ~PreviousFree;
         HeaderOf(block) = whole | InUse;
     } else {
@@ -65,13 +64,7 @@ __attribute__((noinline)) void* HEAPCALL HeapAllocate(UInt32 bytes) {
         Address remainder = block + size;
         HeaderOf(remainder) = rest;
         TagOf(remainder, rest) = rest;
-        Address previous = PreviousOf(block);
-        Address next = NextOf(block);
-        PreviousOf(remainder) = previous;
-        NextOf(remainder) = next;
-        NextOf(previous) = remainder;
-        PreviousOf(next) = remainder;
-        SearchStart = remainder;
+        RingReplace(block, remainder);
     }
     return PointerOf(block);
 }

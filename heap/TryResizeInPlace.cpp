@@ -32,10 +32,7 @@ __attribute__((noinline)) bool HEAPCALL TryResizeInPlace(void* pointer, UInt32 b
         if (nextHeader > BlockArea - current || TagOf(next, nextHeader) != nextHeader) {
             RaiseRuntimeError(ErrorInvalidBlock, location);
         }
-        if (SearchStart == next) {
-            SearchStart = NextOf(next);
-        }
-        RingUnlink(next);
+        RingRemove(next);
         current += nextHeader;
     }
     UInt32 spare = current - size;

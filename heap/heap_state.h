@@ -88,6 +88,35 @@ inline void RingUnlink(Address block) {
     PreviousOf(next) = previous;
 }
 
+// Every block that leaves the ring goes through one of these two, so the
+// start stays a ring member. RingRemove keeps the start where it is unless
+// it is the block leaving: then the start moves to its successor.
+inline void RingRemove(Address block) {
+    if (SearchStart == block) {
+        SearchStart = NextOf(block);
+    }
+    RingUnlink(block);
+}
+
+// The block leaves the ring and the next search begins at its successor:
+// next fit goes on from where it took a block.
+inline void RingTake(Address block) {
+    RingUnlink(block);
+    SearchStart = NextOf(block);
+}
+
+// The replacement takes the block's place between its ring neighbours and
+// the next search begins at it.
+inline void RingReplace(Address block, Address replacement) {
+    Address previous = PreviousOf(block);
+    Address next = NextOf(block);
+    PreviousOf(replacement) = previous;
+    NextOf(replacement) = next;
+    NextOf(previous) = replacement;
+    PreviousOf(next) = replacement;
+    SearchStart = replacement;
+}
+
 // New free blocks go right after the sentinel.
 inline void RingLinkFirst(Address block) {
     Address next = FreeRing.next;
