@@ -1,17 +1,34 @@
-# The sanitizer build (ENCODER_SANITIZE): the code that runs with the host's
-# library (the platform, decode, the tests and their helpers) is built with
-# AddressSanitizer and UndefinedBehaviorSanitizer. The runtime stays as it
-# is: it is freestanding, calls no host library, and its faults are real
-# ones that the tests provoke on purpose. The sanitizers' runtimes cannot be
-# linked statically, so executables link dynamically in this build.
-# Null pointers are left to the processor: the tests' deliberate access
-# violations (the failure switch's faults among them) must reach the
-# runtime's handler as real faults.
-# -O1 -g1: enough for the sanitizers and their reports, and quick to build.
-# GCC's flow analysis under the sanitizers reports uninitialized values in
-# the C++ library's own templates that are not there.
+# The sanitizer build (ENCODER_SANITIZE). Two passes in one build:
+#
+# - The code that runs with the host's library (the platform, decode, the
+#   tests and their helpers) is built with AddressSanitizer and
+#   UndefinedBehaviorSanitizer and reports through their runtimes. The
+#   sanitizers' runtimes cannot be linked statically, so executables link
+#   dynamically in this build.
+# - The freestanding runtime is built with UndefinedBehaviorSanitizer in trap
+#   mode: a failed check is a ud2 in place, with no sanitizer runtime behind
+#   it (the runtime still calls nothing but the platform). A ud2 is an
+#   illegal instruction, which the fault handler does not take: the process
+#   dies by SIGILL, with no report line and no clean-up run, as the host ends
+#   it for any exception outside the run-time error table.
+#
+# Null pointers are left to the processor in both: the tests' deliberate
+# access violations (the failure switch's faults among them) must reach the
+# runtime's handler as real faults. -O1 -g1: enough for the sanitizers and
+# their reports, and quick to build. GCC's flow analysis under the sanitizers
+# reports uninitialized values in the C++ library's own templates that are
+# not there.
 set(ENCODER_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize=null
   -fno-sanitize-recover=undefined -fno-omit-frame-pointer -O1 -g1 -Wno-maybe-uninitialized)
+
+# The runtime's checks. Left out: null (as above); integer-divide-by-zero,
+# because a division by zero is a processor fault that the runtime turns into
+# run-time error 200; vptr, which needs RTTI and the sanitizer's runtime; the
+# floating-point checks (not on by default either), because x87 faults are
+# the control word's business and end as run-time errors 200 and 205 to 207.
+set(ENCODER_RUNTIME_SANITIZE_FLAGS
+  -fsanitize=shift,signed-integer-overflow,bounds,alignment,object-size,pointer-overflow,unreachable,return,vla-bound,bool,enum,builtin,nonnull-attribute,returns-nonnull-attribute
+  -fsanitize-undefined-trap-on-error)
 
 function(encoder_sanitize_directory directory)
   get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
@@ -21,7 +38,9 @@ function(encoder_sanitize_directory directory)
       continue()
     endif()
     get_target_property(options ${target} COMPILE_OPTIONS)
-    if(NOT "-ffreestanding" IN_LIST options)
+    if("-ffreestanding" IN_LIST options)
+      target_compile_options(${target} PRIVATE ${ENCODER_RUNTIME_SANITIZE_FLAGS})
+    else()
       target_compile_options(${target} PRIVATE ${ENCODER_SANITIZE_FLAGS})
     endif()
     if(type STREQUAL "EXECUTABLE" OR type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
