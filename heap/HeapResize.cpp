@@ -1,9 +1,11 @@
+#include "core/termination.h"
 #include "heap/heap.h"
 #include "heap/heap_state.h"
 #include "platform/memory.h"
 #include "support/bytes.h"
 
 __attribute__((noinline)) void* HEAPCALL HeapResize(void* pointer, UInt32 bytes) {
+    Address location = reinterpret_cast<Address>(__builtin_return_address(0));
     if (TryResizeInPlace(pointer, bytes)) {
         return pointer;
     }
@@ -14,7 +16,14 @@ __attribute__((noinline)) void* HEAPCALL HeapResize(void* pointer, UInt32 bytes)
     if ((header & InUse) != 0) {
         old = (header & SizeBits) - 4;
     } else if (header == 0) {
-        old = LocalSize(reinterpret_cast<HLOCAL>(block - 4)) - 8;
+        // A large block holds what the system gave it, less its link and
+        // header. The system answers 0 for an allocation it does not know:
+        // no size means no live block, refused before a byte is copied.
+        SIZE_T size = LocalSize(reinterpret_cast<HLOCAL>(block - 4));
+        if (size < 8) {
+            RaiseRuntimeError(ErrorInvalidBlock, location);
+        }
+        old = size - 8;
     }
     // Any other header is no live block: nothing is copied from it, and the
     // release below refuses it.

@@ -118,6 +118,7 @@ void PlanAllocationFailure() {
 
 const void* const InRelease = reinterpret_cast<const void*>(&ReleaseFrom);
 const void* const InAllocate = reinterpret_cast<const void*>(&AllocateFrom);
+const void* const InResize = reinterpret_cast<const void*>(&ResizeFrom);
 const void* const InHeapResize = reinterpret_cast<const void*>(&HeapResize);
 const void* const InTryResize = reinterpret_cast<const void*>(&TryResizeInPlace);
 
@@ -296,6 +297,17 @@ RefusalCase Cases[] = {
          ResizeFrom(a, 70000);
      },
      203, InHeapResize},
+    // Moving a large block copies as many bytes as the system says it holds:
+    // without that size the block is refused before anything is copied, and
+    // no bytes from beyond it reach the new block.
+    {"ResizeOfALargeBlockTheSystemCannotSize",
+     [] {
+         void* a = HeapAllocate(40000);
+         HeapAllocate(40000);
+         FailPlatformCall("LocalSize", 1, ERROR_INVALID_HANDLE);
+         ResizeFrom(a, 60000);
+     },
+     204, InResize},
     {"ResizeCountWrappingWhenRounded",
      [] {
          void* a = HeapAllocate(20);
