@@ -3,7 +3,9 @@
 #include "core/program_state.h"
 #include "core/protected_string.h"
 #include "core/termination.h"
+#include "core/tokenizer.h"
 #include "platform/errors.h"
+#include "platform/process.h"
 #include "textfile/text_file.h"
 
 static constexpr StringLiteral<1> WordSeparator = MakeLiteral(" ");
@@ -11,14 +13,16 @@ static constexpr StringLiteral<1> WordSeparator = MakeLiteral(" ");
 static constexpr Int32 NameCapacity = TextNameCapacity;
 
 // Joins every word after the output name; the 8-bit counter of the original
-// loop dropped words from 256 arguments on.
+// loop dropped words from 256 arguments on. The words are read in one walk
+// over the line, from argument 2 on: asking for each by its index would read
+// the line from its start once per word.
 static void JoinWords(ProtectedString* argument) {
-    ArgumentAt(2, &argument->value);
+    const char* cursor = NextArgument(SkipTokens(GetCommandLineA(), 2), &argument->value);
     StrAssign(&EncoderText, argument->value);
     if (ArgumentCount() > 2) {
         Int32 last = ArgumentCount();
         for (Int32 index = 3; index <= last; ++index) {
-            ArgumentAt(index, &argument->value);
+            cursor = NextArgument(cursor, &argument->value);
             const CountedString parts[3] = {EncoderText, WordSeparator.Value(), argument->value};
             StrConcat(&EncoderText, 3, parts);
         }

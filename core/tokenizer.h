@@ -9,3 +9,6 @@ const char* SkipToToken(const char* cursor);
 // its bytes into *count and, when dest is not null, copies them there.
 // Returns the cursor just past the token.
 const char* ScanToken(const char* cursor, char* dest, Int32* count);
+// Skips count tokens from cursor without storing them; stops at the end of
+// the line when it holds fewer.
+const char* SkipTokens(const char* cursor, Int32 count);
