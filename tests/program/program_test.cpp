@@ -51,6 +51,21 @@ TEST(Program, WritesTheTwoLineFileOfTheOneRunExample) {
     EXPECT_EQ(outcome.file, ExpectedFile("hello world"));
 }
 
+// The file's 16 bytes wait in the record's buffer and go out in one write:
+// a reader never sees the tag line alone.
+TEST(Program, WritesTheOneRunExampleWithOneWrite) {
+    ScratchDirectory dir;
+    ProgramOptions options = InDirectory(dir);
+    options.environment = {"ENCODER_PROBE=1"};
+    ProgramRun run = RunProgram(ENCODER_TESTING_PROGRAM, {"out.txt", "hello", "world"}, options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "");
+    EXPECT_NE(run.errors.find("\ncalls WriteFile 1\n"), std::string::npos) << run.errors;
+    std::string file;
+    ASSERT_TRUE(ReadWholeFile(dir / "out.txt", &file));
+    EXPECT_EQ(file, ExpectedFile("hello world"));
+}
+
 TEST(Program, OneLetterTextGivesSixBytesWithAHighByte) {
     ScratchDirectory dir;
     Outcome outcome = Encode(dir, "out.txt", {"a"});
