@@ -157,6 +157,26 @@ extern char FaultResumePoint[];
                  : "eax", "memory");
 }
 
+// Set by the argument "fpu" after the fault's name: the process then writes
+// the x87 control and status words as it ends, after everything the runtime
+// wrote.
+bool SayFpuAtExit;
+
+// The program is linked with --wrap=ExitProcess: the runtime's last call
+// comes here, past the start-up or the fault handler's reset of the unit.
+[[noreturn]] void WINAPI __real_ExitProcess(UINT status);
+[[noreturn]] void WINAPI __wrap_ExitProcess(UINT status) {
+    if (SayFpuAtExit) {
+        unsigned short control = 0, state = 0;
+        asm volatile("fnstcw %0\n\tfnstsw %1" : "=m"(control), "=m"(state));
+        char line[32];
+        int length = snprintf(line, sizeof line, "fpu %04X %04X\n", control, state);
+        ssize_t ignored = write(1, line, static_cast<size_t>(length));
+        (void)ignored;
+    }
+    __real_ExitProcess(status);
+}
+
 } // extern "C"
 
 namespace {
@@ -241,6 +261,14 @@ const Fault Faults[] = {
     {"float-denormal", FaultFloatDenormal},
     {"float-underflow", FaultFloatUnderflow},
     {"float-inexact", FaultFloatInexact},
+    // Every field of the control word changed (24-bit precision, round
+    // toward zero, every exception masked), then a fault of another kind.
+    {"foreign-control-word",
+     [] {
+         LoadControlWord(0x0C3F);
+         FaultNullWrite();
+     }},
+    {"none", [] {}},
     // The stack's limit comes down to 8 MiB first, so that an unlimited one
     // does not make the recursion take all memory.
     {"stack-overflow",
@@ -342,6 +370,9 @@ void EncoderMain() {
     RuntimeStartup();
     CountedString name = nullptr;
     ArgumentAt(1, &name);
+    CountedString option = nullptr;
+    ArgumentAt(2, &option);
+    SayFpuAtExit = option != nullptr && strcmp(option, "fpu") == 0;
     for (const Fault& fault : Faults) {
         if (name != nullptr && strcmp(name, fault.name) == 0) {
             fault.run();

@@ -145,6 +145,36 @@ TEST(FaultProgramInterruptTest, IgnoredInterruptStaysIgnored) {
     EXPECT_EQ(run.output, "");
 }
 
+// The x87 unit as the process ends, written by the program's last step: the
+// start-up control word (64-bit precision, round to nearest, invalid
+// operation, zero divide and overflow unmasked), and the same word after a
+// fault, whatever the faulting code had loaded, with no exception pending.
+// The unit reads its reserved bit 6 back as 1.
+TEST(FaultProgramFpuTest, EndsWithTheStartUpControlWordAfterAFaultToo) {
+    struct Case {
+        const char* fault;
+        int status;
+    };
+    const Case cases[] = {{"none", 0},
+                          {"foreign-control-word", 216},
+                          {"float-underflow", 206},
+                          {"float-overflow", 205},
+                          {"float-divide", 200},
+                          {"stack-overflow", 202}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ProgramRun run = RunProgram(FAULT_PROGRAM, {c.fault, "fpu"});
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.status, c.status);
+        std::smatch match;
+        static const std::regex line("fpu ([0-9A-F]{4}) ([0-9A-F]{4})\n$");
+        ASSERT_TRUE(std::regex_search(run.output, match, line)) << run.output;
+        unsigned long control = std::stoul(match[1], nullptr, 16);
+        EXPECT_EQ(control & ~0x40ul, 0x1332ul) << "control word " << match[1];
+        EXPECT_EQ(match[2], "0000") << "status word";
+    }
+}
+
 // With no standard output the report cannot be written: the status remains.
 TEST(FaultProgramOutputTest, ClosedStandardOutputLeavesTheStatus) {
     ProgramOptions options;
