@@ -28,18 +28,42 @@ encoder_missing_packages() {
     done
 }
 
+# encoder_needs_i386 PACKAGE...: true when one of them is an i386 package and
+# dpkg does not take that architecture yet.
+encoder_needs_i386() {
+    printf '%s\n' "$@" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386
+}
+
+# encoder_install_command PACKAGE...: the one command line that installs them
+# on a Debian host, for a user who is not root: the i386 architecture when
+# one of them needs it, fresh package lists, then the packages. Through sudo
+# where it is installed, else su (a Debian host set up with a root password
+# has no sudo).
+encoder_install_command() {
+    local steps=() step command=""
+    encoder_needs_i386 "$@" && steps+=("dpkg --add-architecture i386")
+    steps+=("apt-get update" "apt-get install --no-install-recommends $*")
+    if command -v sudo >/dev/null; then
+        for step in "${steps[@]}"; do command+="${command:+ && }sudo $step"; done
+    else
+        for step in "${steps[@]}"; do command+="${command:+ && }$step"; done
+        command="su -c '$command'"
+    fi
+    echo "$command"
+}
+
 # encoder_install PACKAGE...: installs the missing ones with apt-get when
-# running as root; otherwise says which to install and stops.
+# running as root; otherwise says which to install, and how, and stops.
 encoder_install() {
     local missing
     missing=$(encoder_missing_packages "$@")
     [ -z "$missing" ] && return 0
     if [ "$(id -u)" != 0 ]; then
         echo "encoder needs these Debian packages: $(echo $missing)" >&2
-        echo "install them with: sudo apt-get install $(echo $missing)" >&2
+        echo "install them with: $(encoder_install_command $missing)" >&2
         exit 125
     fi
-    if echo "$missing" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    if encoder_needs_i386 $missing; then
         dpkg --add-architecture i386
     fi
     echo "installing $(echo $missing)" >&2
@@ -63,7 +87,13 @@ encoder_build_in() {
     local target
     for target in "$@"; do targets+=(--target "$target"); done
     local log="$directory/build.log"
-    mkdir -p "$directory"
+    # A folder this user cannot write would fail the build's first step, and
+    # the log left there by another user would pass for its cause.
+    if ! mkdir -p "$directory" 2>/dev/null || [ ! -w "$directory" ] || [ ! -x "$directory" ] ||
+        { [ -e "$log" ] && [ ! -w "$log" ]; }; then
+        echo "encoder: the build folder $directory cannot be written by this user" >&2
+        exit 125
+    fi
     if [ ! -f "$directory/CMakeCache.txt" ]; then
         if ! cmake -S "$ENCODER_ROOT" -B "$directory" \
             -DCMAKE_TOOLCHAIN_FILE="$ENCODER_ROOT/$toolchain" "${options[@]}" >"$log" 2>&1; then
