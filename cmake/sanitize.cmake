@@ -10,7 +10,11 @@
 #   it (the runtime still calls nothing but the platform). A ud2 is an
 #   illegal instruction, which the fault handler does not take: the process
 #   dies by SIGILL, with no report line and no clean-up run, as the host ends
-#   it for any exception outside the run-time error table.
+#   it for any exception outside the run-time error table. The runtime is not
+#   built with AddressSanitizer: its block heap marks what no caller may
+#   touch through the sanitizer's manual poisoning interface instead
+#   (ENCODER_HEAP_POISONING, heap/heap_poisoning.h), and the instrumented
+#   code above checks every access against those marks.
 #
 # Null pointers are left to the processor in both: the tests' deliberate
 # access violations (the failure switch's faults among them) must reach the
@@ -28,7 +32,7 @@ set(ENCODER_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize=null
 # the control word's business and end as run-time errors 200 and 205 to 207.
 set(ENCODER_RUNTIME_SANITIZE_FLAGS
   -fsanitize=shift,signed-integer-overflow,bounds,alignment,object-size,pointer-overflow,unreachable,return,vla-bound,bool,enum,builtin,nonnull-attribute,returns-nonnull-attribute
-  -fsanitize-undefined-trap-on-error)
+  -fsanitize-undefined-trap-on-error -DENCODER_HEAP_POISONING=1)
 
 function(encoder_sanitize_directory directory)
   get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)

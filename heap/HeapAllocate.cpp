@@ -1,5 +1,6 @@
 #include "core/termination.h"
 #include "heap/heap.h"
+#include "heap/heap_poisoning.h"
 #include "heap/heap_state.h"
 
 // Next-fit from SearchStart over the one ring of free blocks. The walk needs
@@ -44,6 +45,7 @@ __attribute__((noinline)) void* HEAPCALL HeapAllocate(UInt32 bytes) {
         }
         Address start = RegionAllocate(bytes + 4, location);
         HeaderOf(start) = 0;
+        UnpoisonBytes(start + 4, bytes);
         return PointerOf(start);
     }
     UInt32 size = BlockSizeFor(bytes);
@@ -66,5 +68,6 @@ __attribute__((noinline)) void* HEAPCALL HeapAllocate(UInt32 bytes) {
         TagOf(remainder, rest) = rest;
         RingReplace(block, remainder);
     }
+    MarkBlockInUse(block, HeaderOf(block) & SizeBits, bytes);
     return PointerOf(block);
 }

@@ -1,5 +1,6 @@
 #include "core/termination.h"
 #include "heap/heap.h"
+#include "heap/heap_poisoning.h"
 #include "heap/heap_state.h"
 
 // Only a header of exactly 0 is a large block. Any other with bit 31 clear is
@@ -91,5 +92,8 @@ __attribute__((noinline)) void HEAPCALL HeapRelease(void* pointer) {
         RegionRelease(block, location);
         return;
     }
+    // Nothing of a free block is a caller's; its neighbours, when free,
+    // already are poisoned.
+    PoisonBytes(block, size & SizeBits);
     FreeSmallBlock(block, size, location);
 }

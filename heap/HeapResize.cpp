@@ -1,5 +1,6 @@
 #include "core/termination.h"
 #include "heap/heap.h"
+#include "heap/heap_poisoning.h"
 #include "heap/heap_state.h"
 #include "platform/memory.h"
 #include "support/bytes.h"
@@ -27,7 +28,11 @@ __attribute__((noinline)) void* HEAPCALL HeapResize(void* pointer, UInt32 bytes)
     }
     // Any other header is no live block: nothing is copied from it, and the
     // release below refuses it.
-    CopyBytes(pointer, moved, static_cast<Int32>(old < bytes ? old : bytes));
+    UInt32 copied = old < bytes ? old : bytes;
+    // The copy reads the whole usable size, past what was asked for; the
+    // release below poisons it all again.
+    UnpoisonBytes(reinterpret_cast<Address>(pointer), copied);
+    CopyBytes(pointer, moved, static_cast<Int32>(copied));
     HeapRelease(pointer);
     return moved;
 }

@@ -1,8 +1,10 @@
 #include "core/termination.h"
+#include "heap/heap_poisoning.h"
 #include "heap/heap_state.h"
 #include "platform/memory.h"
 
 // Every system allocation of the heap starts with its link in RegionChain.
+// None of it is a caller's until an allocation hands part of it out.
 Address RegionAllocate(UInt32 bytes, Address location) {
     // A count that wraps with the link added is one the system cannot give.
     if (bytes > 0xFFFFFFFFu - 4) {
@@ -12,6 +14,7 @@ Address RegionAllocate(UInt32 bytes, Address location) {
     if (region == 0) {
         RaiseRuntimeError(ErrorOutOfMemory, location);
     }
+    PoisonBytes(region, bytes + 4);
     WordAt(region) = RegionChain;
     RegionChain = region;
     return region + 4;

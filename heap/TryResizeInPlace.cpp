@@ -1,5 +1,6 @@
 #include "core/termination.h"
 #include "heap/heap.h"
+#include "heap/heap_poisoning.h"
 #include "heap/heap_state.h"
 
 // No large-block threshold here: a small block may grow past 32756 bytes
@@ -40,9 +41,11 @@ __attribute__((noinline)) bool HEAPCALL TryResizeInPlace(void* pointer, UInt32 b
     if (spare < SmallestBlock) {
         HeaderOf(block + current) &= ~PreviousFree;
         HeaderOf(block) = kept | current;
+        MarkBlockInUse(block, current, bytes);
         return true;
     }
     HeaderOf(block) = kept | size;
+    MarkBlockInUse(block, size, bytes);
     Address tail = block + size;
     HeaderOf(tail) = spare | InUse;
     HeapRelease(PointerOf(tail));

@@ -69,8 +69,8 @@ TEST_F(HeapAllocateTest, FirstRequestCarvesTheFrontOfANewRegion) {
     EXPECT_EQ(SearchStart, rest);
     EXPECT_EQ(FreeRing.next, rest);
     EXPECT_EQ(FreeRing.previous, rest);
-    EXPECT_EQ(PreviousOf(rest), Sentinel());
-    EXPECT_EQ(NextOf(rest), Sentinel());
+    EXPECT_EQ(PreviousMember(rest), Sentinel());
+    EXPECT_EQ(NextMember(rest), Sentinel());
     Sound();
 }
 
@@ -168,7 +168,7 @@ TEST_F(HeapReleaseTest, ReleasedBlockAloneJoinsTheRingFirst) {
     EXPECT_EQ(Word(block + 20), 24u);
     EXPECT_EQ(HeaderAt(c), 24u | InUse | PreviousFree);
     EXPECT_EQ(FreeRing.next, block);
-    EXPECT_EQ(PreviousOf(block), Sentinel());
+    EXPECT_EQ(PreviousMember(block), Sentinel());
     Sound();
     HeapRelease(a);
     HeapRelease(c);
@@ -201,7 +201,7 @@ TEST_P(ReleaseMerges, WithFreeNeighbours) {
         // The search may start at any ring member; here at the one absorbed.
         SearchStart = BlockAt(p[3]);
     }
-    Address expectedStart = c.successorFree ? NextOf(BlockAt(p[3])) : rest;
+    Address expectedStart = c.successorFree ? NextMember(BlockAt(p[3])) : rest;
     HeapRelease(p[2]);
 
     Address merged = BlockAt(c.predecessorFree ? p[1] : p[2]);

@@ -17,7 +17,7 @@ std::string Hex(Address a) {
 // More members than this and the ring has a cycle that misses the sentinel.
 constexpr size_t RingLimit = 1u << 20;
 
-void WalkRing(HeapView& view) {
+READS_HEAP_WORDS void WalkRing(HeapView& view) {
     if (FreeRing.size != 0) {
         view.faults.push_back("sentinel size " + std::to_string(FreeRing.size));
     }
@@ -40,7 +40,7 @@ void WalkRing(HeapView& view) {
     }
 }
 
-void WalkRegion(HeapView& view, RegionView& region) {
+READS_HEAP_WORDS void WalkRegion(HeapView& view, RegionView& region) {
     Address at = region.region + 4;
     Address end = region.region + 4 + BlockArea;
     bool previousFree = false;
@@ -80,7 +80,7 @@ void WalkRegion(HeapView& view, RegionView& region) {
 
 } // namespace
 
-HeapView InspectHeap() {
+READS_HEAP_WORDS HeapView InspectHeap() {
     HeapView view;
     WalkRing(view);
     std::set<Address> ring(view.ring.begin(), view.ring.end());

@@ -39,15 +39,30 @@ struct HeapView {
 // members; no region without a block in use; large blocks with header 0.
 HeapView InspectHeap();
 
+// What reads or plants the heap's own words, which the sanitizer build
+// marks as no caller's, is not checked against those marks.
+#define READS_HEAP_WORDS __attribute__((no_sanitize("address")))
+
 // The block at a caller's pointer.
 inline Address BlockAt(const void* p) {
     return reinterpret_cast<Address>(p) - 4;
 }
-inline UInt32 HeaderAt(const void* p) {
+READS_HEAP_WORDS inline UInt32 HeaderAt(const void* p) {
     return WordAt(BlockAt(p));
 }
-inline UInt32 Word(Address a) {
+READS_HEAP_WORDS inline UInt32 Word(Address a) {
     return WordAt(a);
+}
+// A free block's ring links.
+inline Address PreviousMember(Address block) {
+    return Word(block + 4);
+}
+inline Address NextMember(Address block) {
+    return Word(block + 8);
+}
+// Overwrites one of the heap's words, as a test of its refusals does.
+READS_HEAP_WORDS inline void PlantWord(Address a, UInt32 value) {
+    WordAt(a) = value;
 }
 inline Address Sentinel() {
     return RingSentinel();

@@ -69,9 +69,9 @@ Address FunctionHolding(Address location) {
     return 0;
 }
 
-// The end of a small block's bytes, where a free block keeps its tag.
-HeapWord& TagAfter(void* p) {
-    return TagOf(BlockAt(p), HeaderAt(p) & SizeBits);
+// Overwrites the end of a small block, where a free block keeps its tag.
+void PlantTagAfter(void* p, UInt32 value) {
+    PlantWord(BlockAt(p) + (HeaderAt(p) & SizeBits) - 4, value);
 }
 
 struct RefusalCase {
@@ -165,7 +165,7 @@ RefusalCase Cases[] = {
     {"SizeAboveTheArea",
      [] {
          void* a = HeapAllocate(20);
-         WordAt(BlockAt(a)) = 0x8000FFFC;
+         PlantWord(BlockAt(a), 0x8000FFFC);
          ReleaseFrom(a);
      },
      204, InRelease},
@@ -173,14 +173,14 @@ RefusalCase Cases[] = {
      [] {
          HeapAllocate(20);
          void* b = HeapAllocate(20);
-         WordAt(BlockAt(b)) = BlockArea | InUse;
+         PlantWord(BlockAt(b), BlockArea | InUse);
          ReleaseFrom(b);
      },
      204, InRelease},
     {"LargeHeaderNotOnTheChain",
      [] {
          Byte* a = static_cast<Byte*>(HeapAllocate(100));
-         WordAt(reinterpret_cast<Address>(a) + 4) = 0;
+         PlantWord(reinterpret_cast<Address>(a) + 4, 0);
          ReleaseFrom(a + 8);
      },
      204, InRelease},
@@ -190,7 +190,7 @@ RefusalCase Cases[] = {
          void* b = HeapAllocate(20);
          HeapAllocate(20);
          HeapRelease(a);
-         TagAfter(a) = 16;
+         PlantTagAfter(a, 16);
          ReleaseFrom(b);
      },
      204, InRelease},
@@ -200,7 +200,7 @@ RefusalCase Cases[] = {
          void* b = HeapAllocate(20);
          HeapAllocate(20);
          HeapRelease(a);
-         TagAfter(a) = 0x7FFFFF00;
+         PlantTagAfter(a, 0x7FFFFF00);
          ReleaseFrom(b);
      },
      204, InRelease},
@@ -211,8 +211,8 @@ RefusalCase Cases[] = {
          HeapAllocate(20);
          HeapRelease(a);
          // b - tag is b + 8, where a matching header is planted.
-         TagAfter(a) = 0xFFFFFFF8;
-         WordAt(BlockAt(b) + 8) = 0xFFFFFFF8;
+         PlantTagAfter(a, 0xFFFFFFF8);
+         PlantWord(BlockAt(b) + 8, 0xFFFFFFF8);
          ReleaseFrom(b);
      },
      204, InRelease},
@@ -222,7 +222,7 @@ RefusalCase Cases[] = {
          void* b = HeapAllocate(20);
          HeapAllocate(20);
          HeapRelease(b);
-         TagAfter(b) = 20;
+         PlantTagAfter(b, 20);
          ReleaseFrom(a);
      },
      204, InRelease},
@@ -232,7 +232,7 @@ RefusalCase Cases[] = {
          void* b = HeapAllocate(20);
          HeapAllocate(20);
          HeapRelease(b);
-         WordAt(BlockAt(b)) = 0x7FFFFF00;
+         PlantWord(BlockAt(b), 0x7FFFFF00);
          ReleaseFrom(a);
      },
      204, InRelease},
@@ -251,7 +251,7 @@ RefusalCase Cases[] = {
          void* b = HeapAllocate(20);
          HeapAllocate(20);
          HeapRelease(b);
-         TagAfter(b) = 20;
+         PlantTagAfter(b, 20);
          ResizeFrom(a, 10);
      },
      204, InTryResize},
@@ -261,7 +261,7 @@ RefusalCase Cases[] = {
          void* b = HeapAllocate(200);
          HeapAllocate(20);
          HeapRelease(b);
-         TagAfter(b) = 20;
+         PlantTagAfter(b, 20);
          ResizeFrom(a, 100);
      },
      204, InHeapResize},

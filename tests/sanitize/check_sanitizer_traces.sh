@@ -9,8 +9,9 @@
 #       the product: PROGRAM refers to no sanitizer interface, and no
 #       function of the runtime in it holds a trap check.
 #   check_sanitizer_traces.sh present RUNTIME_ARCHIVE...
-#       the sanitizer build: the runtime holds trap checks, so that the
-#       first form has something to find.
+#       the sanitizer build: the runtime holds trap checks and its heap calls
+#       the manual poisoning interface, so that the first form has
+#       something to find.
 set -euo pipefail
 mode=$1
 shift
@@ -53,8 +54,9 @@ absent)
 present)
     checks=$(trap_checks "$@")
     checked=$(echo "$checks" | sed '/^$/d' | wc -l)
-    echo "runtime functions with trap checks: $checked"
-    [ "$checked" -gt 0 ]
+    poisoning=$(nm -u "$@" 2>/dev/null | awk '{print $NF}' | grep -cE '^__asan_(un)?poison_memory_region$' || true)
+    echo "runtime functions with trap checks: $checked; references to manual poisoning: $poisoning"
+    [ "$checked" -gt 0 ] && [ "$poisoning" -gt 0 ]
     ;;
 *)
     echo "usage: check_sanitizer_traces.sh absent PROGRAM ARCHIVE... | present ARCHIVE..." >&2

@@ -1,0 +1,40 @@
+// What the block heap tells AddressSanitizer about its memory, in the
+// sanitizer build only (ENCODER_HEAP_POISONING). To the host's allocator a
+// region is one live allocation; these marks make every byte in it that is
+// no caller's poisoned: free blocks, headers and tags, a region's link word
+// and end marker, and the bytes of a block past the size that was asked for.
+// The heap itself is not instrumented and reads its own words freely; only
+// code built with the sanitizer checks the marks. The shadow has 8-byte
+// granules and a granule is addressable from its start or not at all, so a
+// header that shares a granule with the caller's first bytes stays
+// addressable with them. In the product these are empty.
+#pragma once
+
+#include "support/types.h"
+
+#if ENCODER_HEAP_POISONING
+
+// The sanitizer's public manual-poisoning interface.
+extern "C" void __asan_poison_memory_region(const volatile void* at, Size bytes);
+extern "C" void __asan_unpoison_memory_region(const volatile void* at, Size bytes);
+
+inline void PoisonBytes(Address at, UInt32 bytes) {
+    __asan_poison_memory_region(reinterpret_cast<const volatile void*>(at), bytes);
+}
+inline void UnpoisonBytes(Address at, UInt32 bytes) {
+    __asan_unpoison_memory_region(reinterpret_cast<const volatile void*>(at), bytes);
+}
+
+#else
+
+inline void PoisonBytes(Address, UInt32) {}
+inline void UnpoisonBytes(Address, UInt32) {}
+
+#endif
+
+// A block of size bytes that now holds bytes of a caller's: those are
+// theirs, the rest of it (header and slack) is not.
+inline void MarkBlockInUse(Address block, UInt32 size, UInt32 bytes) {
+    PoisonBytes(block, size);
+    UnpoisonBytes(block + 4, bytes);
+}
