@@ -12,13 +12,29 @@ set(RUNTIME_COMPILE_OPTIONS
     -fno-tree-loop-distribute-patterns
     -fno-asynchronous-unwind-tables -fno-unwind-tables)
 
-# runtime_library(NAME SOURCES...): one runtime component as a static library.
+# runtime_library(NAME SOURCES...): one runtime component, compiled for the
+# runtime's one archive (runtime_archive).
 function(runtime_library name)
-  add_library(${name} STATIC ${ARGN})
+  add_library(${name} OBJECT ${ARGN})
   target_compile_options(${name} PRIVATE ${RUNTIME_COMPILE_OPTIONS})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE project_warnings)
   set_property(GLOBAL APPEND PROPERTY ENCODER_RUNTIME_LIBRARIES ${name})
+endfunction()
+
+# runtime_archive(NAME): every component that runtime_library made, as one
+# static library. Each layer includes only the layers below it, but the
+# calls of a run-time error go up: the heap and the fault handler raise it
+# (support/runtime_error.h), the core ends the program. The linker resolves
+# calls in any direction within one archive.
+function(runtime_archive name)
+  get_property(libraries GLOBAL PROPERTY ENCODER_RUNTIME_LIBRARIES)
+  add_library(${name} STATIC)
+  foreach(library IN LISTS libraries)
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:${library}>)
+  endforeach()
+  set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
 # The runtime is position-dependent code (its addresses in reports map

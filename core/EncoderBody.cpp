@@ -1,4 +1,5 @@
 #include "core/arguments.h"
+#include "core/encoder.h"
 #include "core/generator.h"
 #include "core/program_state.h"
 #include "core/protected_string.h"

@@ -1,3 +1,4 @@
+#include "core/encoder.h"
 #include "core/program_state.h"
 #include "core/termination.h"
 #include "faults/fault_frame.h"

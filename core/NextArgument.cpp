@@ -1,5 +1,6 @@
 #include "core/arguments.h"
 #include "core/tokenizer.h"
+#include "strings/counted_string.h"
 
 // The token is measured first and then copied into a string of exactly its
 // length, so a token of any length is read whole.

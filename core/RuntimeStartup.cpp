@@ -1,6 +1,7 @@
 #include "core/generator.h"
 #include "core/program_state.h"
 #include "heap/heap.h"
+#include "support/fpu.h"
 #include "textfile/text_file.h"
 
 void RuntimeStartup() {

@@ -1,4 +1,4 @@
-// Process-wide state of the program core.
+// Process-wide state of the program core and its start-up.
 #pragma once
 
 #include "strings/counted_string.h"
@@ -12,8 +12,3 @@ extern Address ErrorLocation;        // 0: none; else termination writes the rep
 
 // Applies the start-up values of every subsystem, in one place.
 void RuntimeStartup();
-// Re-initialises the x87 unit and loads the control word 0x1332.
-void ResetFpu();
-// The encoder body: join, scramble, write. Returns the exit status: 0, or
-// StatusOutputFailed when the output file could not be written.
-Int32 EncoderBody();

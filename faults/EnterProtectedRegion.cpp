@@ -1,3 +1,4 @@
+#include "faults/fault_handlers.h"
 #include "faults/protected_region.h"
 #include "faults/registration_chain.h"
 

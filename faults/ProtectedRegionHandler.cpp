@@ -1,3 +1,4 @@
+#include "faults/fault_handlers.h"
 #include "faults/protected_region.h"
 
 // Searching, a region handles nothing; unwound, it runs its clean-up. The

@@ -1,4 +1,5 @@
 #include "faults/fault_frame.h"
+#include "faults/fault_handlers.h"
 #include "faults/registration_chain.h"
 
 // After a handled fault the unwind has left the frame at the head. After

@@ -1,6 +1,7 @@
-#include "core/program_state.h"
-#include "core/termination.h"
 #include "faults/fault_frame.h"
+#include "faults/fault_handlers.h"
+#include "support/fpu.h"
+#include "support/runtime_error.h"
 
 // The number of an unhandled language exception; it has no error kind.
 static constexpr Int32 LanguageExceptionNumber = 217;

@@ -15,20 +15,8 @@ struct FaultFrame {
     Address framePointer;
 };
 
-// The frame that InstallFaultFrame linked, for RemoveFaultFrame; 0: none.
-extern FaultFrame* InstalledFaultFrame;
-
 // Fills frame, which lives in the caller's stack frame for the rest of the
 // program, and links it at the head of the thread's chain.
 void InstallFaultFrame(FaultFrame* frame);
 // Unlinks it: from the head, from behind other registrations, or not at all.
 void RemoveFaultFrame();
-
-// The frame's handler: a fault in the table ends the program with its
-// run-time error, after unwinding every registration above the frame.
-EXCEPTION_DISPOSITION TopLevelFaultHandler(EXCEPTION_RECORD* record, void* registration,
-                                           CONTEXT* context, void* dispatcherContext);
-
-// The run-time error kind of an exception code; 0 when the code is not one
-// of the table's.
-Int32 MapOsFault(DWORD code);

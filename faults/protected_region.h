@@ -14,9 +14,7 @@ struct ProtectedRegion {
 
 // Links region at the head of the thread's chain.
 void EnterProtectedRegion(ProtectedRegion* region, RegionCleanup cleanup);
-// Unlinks region (it is the head) and runs its clean-up.
+// Unlinks region wherever it is in the chain, together with every
+// registration still above it (those belong to frames that have returned),
+// then runs its clean-up.
 void LeaveProtectedRegion(ProtectedRegion* region);
-
-// The handler of every region: runs the clean-up when an unwind passes.
-EXCEPTION_DISPOSITION ProtectedRegionHandler(EXCEPTION_RECORD* record, void* registration,
-                                             CONTEXT* context, void* dispatcherContext);

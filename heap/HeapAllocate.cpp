@@ -1,7 +1,7 @@
-#include "core/termination.h"
 #include "heap/heap.h"
 #include "heap/heap_poisoning.h"
 #include "heap/heap_state.h"
+#include "support/runtime_error.h"
 
 // Next-fit from SearchStart over the one ring of free blocks. The walk needs
 // no end test: the start member's size word is raised to the request while

@@ -1,7 +1,7 @@
-#include "core/termination.h"
 #include "heap/heap.h"
 #include "heap/heap_poisoning.h"
 #include "heap/heap_state.h"
+#include "support/runtime_error.h"
 
 // Only a header of exactly 0 is a large block. Any other with bit 31 clear is
 // a free block, released before: taking it for a large one would hand back

@@ -1,9 +1,9 @@
-#include "core/termination.h"
 #include "heap/heap.h"
 #include "heap/heap_poisoning.h"
 #include "heap/heap_state.h"
 #include "platform/memory.h"
 #include "support/bytes.h"
+#include "support/runtime_error.h"
 
 __attribute__((noinline)) void* HEAPCALL HeapResize(void* pointer, UInt32 bytes) {
     Address location = reinterpret_cast<Address>(__builtin_return_address(0));

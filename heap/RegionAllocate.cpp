@@ -1,7 +1,7 @@
-#include "core/termination.h"
 #include "heap/heap_poisoning.h"
 #include "heap/heap_state.h"
 #include "platform/memory.h"
+#include "support/runtime_error.h"
 
 // Every system allocation of the heap starts with its link in RegionChain.
 // None of it is a caller's until an allocation hands part of it out.

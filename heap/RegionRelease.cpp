@@ -1,6 +1,6 @@
-#include "core/termination.h"
 #include "heap/heap_state.h"
 #include "platform/memory.h"
+#include "support/runtime_error.h"
 
 // start is an address handed out by RegionAllocate; anything else is refused
 // before the system sees it.

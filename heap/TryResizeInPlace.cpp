@@ -1,7 +1,7 @@
-#include "core/termination.h"
 #include "heap/heap.h"
 #include "heap/heap_poisoning.h"
 #include "heap/heap_state.h"
+#include "support/runtime_error.h"
 
 // No large-block threshold here: a small block may grow past 32756 bytes
 // while the free block after it has room. Large blocks always move.

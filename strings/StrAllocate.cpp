@@ -1,5 +1,6 @@
 #include "heap/heap_entry_table.h"
 #include "strings/counted_string.h"
+#include "strings/reference.h"
 
 CountedString StrAllocate(Int32 length) {
     if (length <= 0) {

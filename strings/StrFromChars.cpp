@@ -1,4 +1,5 @@
 #include "strings/counted_string.h"
+#include "strings/reference.h"
 #include "support/bytes.h"
 
 void StrFromChars(CountedString* place, const char* chars, Int32 n) {

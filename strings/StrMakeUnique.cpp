@@ -1,4 +1,5 @@
 #include "strings/counted_string.h"
+#include "strings/reference.h"
 #include "support/bytes.h"
 
 char* StrMakeUnique(CountedString* place) {

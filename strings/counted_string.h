@@ -36,9 +36,6 @@ template <Size N> constexpr StringLiteral<N - 1> MakeLiteral(const char (&text)[
     return literal;
 }
 
-// n <= 0 gives null; else a new block with refCount 1, length n, the
-// characters uninitialised and the terminator set.
-CountedString StrAllocate(Int32 length);
 // Clears the place, then drops the old value's reference.
 void StrRelease(CountedString* place);
 // Adds a reference to value, stores it, drops the old value's reference.

@@ -1,19 +1,17 @@
 #include "support/bytes.h"
 
-namespace {
-
-inline UInt32 LoadWord(const Byte* at) {
+static inline UInt32 LoadWord(const Byte* at) {
     UInt32 word;
     __builtin_memcpy(&word, at, 4);
     return word;
 }
 
-inline void StoreWord(Byte* at, UInt32 word) {
+static inline void StoreWord(Byte* at, UInt32 word) {
     __builtin_memcpy(at, &word, 4);
 }
 
 // Moves a run of 16 bytes as four words, all read before any is written.
-inline void MoveSixteen(const Byte* from, Byte* to) {
+static inline void MoveSixteen(const Byte* from, Byte* to) {
     UInt32 a = LoadWord(from), b = LoadWord(from + 4);
     UInt32 c = LoadWord(from + 8), d = LoadWord(from + 12);
     StoreWord(to, a);
@@ -21,8 +19,6 @@ inline void MoveSixteen(const Byte* from, Byte* to) {
     StoreWord(to + 8, c);
     StoreWord(to + 12, d);
 }
-
-} // namespace
 
 // Works in 4-byte units (four at a time while it can) with a byte tail. When
 // the destination lies above the source the copy runs from the end

@@ -1,5 +1,6 @@
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "textfile/devices.h"
 #include "textfile/text_file.h"
 
 // The record is closed even when the system refuses to close the handle.

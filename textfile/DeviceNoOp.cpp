@@ -1,3 +1,4 @@
+#include "textfile/devices.h"
 #include "textfile/text_file.h"
 
 // The line flush of a disk file and the close of a standard handle.

@@ -1,15 +1,14 @@
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "textfile/devices.h"
 #include "textfile/text_file.h"
 
-namespace {
-
-constexpr Byte EndOfFileMark = 0x1A;
+static constexpr Byte EndOfFileMark = 0x1A;
 
 // Positions a file opened for appending: writing goes on at its end, or at
 // the first end-of-file mark among its last bytes, where the file is cut.
 // Returns false when a step fails, with the system's code still current.
-bool PrepareAppend(TextFileRecord* record) {
+static bool PrepareAppend(TextFileRecord* record) {
     HANDLE file = record->handle;
     DWORD size = GetFileSize(file, nullptr);
     if (size == INVALID_FILE_SIZE) {
@@ -39,76 +38,86 @@ bool PrepareAppend(TextFileRecord* record) {
     return true;
 }
 
-} // namespace
-
-// Opens the record's file or standard handle in the mode already stored in
-// the record. On failure the record is ModeClosed and the system's code is
-// returned; the procedures already installed stay.
-//
-// An unnamed record opened for appending writes to standard output, like a
-// rewrite: appending to a standard handle can only mean writing after what
-// it has had, and the input handle it would otherwise take accepts no writes.
-//
-// A named append whose positioning fails after the file was opened closes
-// the file again, so no handle is left behind in a closed record; the code
-// is that of the failing step.
-Int32 DeviceOpen(TextFileRecord* record) {
+// How a mode opens a named file.
+struct FileAccess {
     DWORD access;
     DWORD share;
     DWORD disposition;
+};
+
+// Installs the procedures of the record's mode and returns how a named file
+// is opened in it. Appending reads the file's tail before it writes.
+static FileAccess InstallProcedures(TextFileRecord* record) {
+    FileAccess how;
     if (record->mode == ModeInput) {
-        access = GENERIC_READ;
-        share = FILE_SHARE_WRITE;
-        disposition = OPEN_EXISTING;
+        how = {GENERIC_READ, FILE_SHARE_WRITE, OPEN_EXISTING};
         record->transferProc = DeviceRead;
     } else if (record->mode == ModeOutput) {
-        access = GENERIC_WRITE;
-        share = FILE_SHARE_READ;
-        disposition = CREATE_ALWAYS;
+        how = {GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS};
         record->transferProc = DeviceWrite;
     } else {
-        access = GENERIC_READ | GENERIC_WRITE;
-        share = FILE_SHARE_READ;
-        disposition = OPEN_EXISTING;
+        how = {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING};
         record->transferProc = DeviceWrite;
     }
     record->closeProc = DeviceClose;
     record->lineFlushProc = DeviceNoOp;
+    return how;
+}
 
-    if (record->name[0] != 0) {
-        HANDLE file = CreateFileA(record->name, access, share, nullptr, disposition,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            record->mode = ModeClosed;
-            return static_cast<Int32>(GetLastError());
-        }
-        record->handle = file;
-        if (record->mode == ModeAppend) {
-            record->mode = ModeOutput;
-            if (!PrepareAppend(record)) {
-                Int32 code = static_cast<Int32>(GetLastError());
-                CloseHandle(file);
-                record->handle = nullptr;
-                record->mode = ModeClosed;
-                return code;
-            }
-        }
-    } else {
-        // A standard handle is never closed. A null handle (the process has
-        // none) is taken like any other and fails at its first write-out.
-        record->closeProc = DeviceNoOp;
-        if (record->mode == ModeAppend) {
-            record->mode = ModeOutput;
-        }
-        HANDLE standard =
-            GetStdHandle(record->mode == ModeOutput ? STD_OUTPUT_HANDLE : STD_INPUT_HANDLE);
-        if (standard == INVALID_HANDLE_VALUE) {
-            record->mode = ModeClosed;
-            return static_cast<Int32>(GetLastError());
-        }
-        record->handle = standard;
+// A named append whose positioning fails after the file was opened closes
+// the file again, so no handle is left behind in a closed record; the code
+// is that of the failing step.
+static Int32 OpenNamedFile(TextFileRecord* record, FileAccess how) {
+    HANDLE file = CreateFileA(record->name, how.access, how.share, nullptr, how.disposition,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        record->mode = ModeClosed;
+        return static_cast<Int32>(GetLastError());
     }
+    record->handle = file;
+    if (record->mode == ModeAppend) {
+        record->mode = ModeOutput;
+        if (!PrepareAppend(record)) {
+            Int32 code = static_cast<Int32>(GetLastError());
+            CloseHandle(file);
+            record->handle = nullptr;
+            record->mode = ModeClosed;
+            return code;
+        }
+    }
+    return 0;
+}
 
+// A standard handle is never closed. A null handle (the process has none) is
+// taken like any other and fails at its first write-out.
+//
+// An unnamed record opened for appending writes to standard output, like a
+// rewrite: appending to a standard handle can only mean writing after what
+// it has had, and the input handle it would otherwise take accepts no writes.
+static Int32 OpenStandardHandle(TextFileRecord* record) {
+    record->closeProc = DeviceNoOp;
+    if (record->mode == ModeAppend) {
+        record->mode = ModeOutput;
+    }
+    HANDLE standard =
+        GetStdHandle(record->mode == ModeOutput ? STD_OUTPUT_HANDLE : STD_INPUT_HANDLE);
+    if (standard == INVALID_HANDLE_VALUE) {
+        record->mode = ModeClosed;
+        return static_cast<Int32>(GetLastError());
+    }
+    record->handle = standard;
+    return 0;
+}
+
+// Opens the record's file or standard handle in the mode already stored in
+// the record. On failure the record is ModeClosed and the system's code is
+// returned; the procedures already installed stay.
+Int32 DeviceOpen(TextFileRecord* record) {
+    FileAccess how = InstallProcedures(record);
+    Int32 code = record->name[0] != 0 ? OpenNamedFile(record, how) : OpenStandardHandle(record);
+    if (code != 0) {
+        return code;
+    }
     // On a console or other character device every line is written out at
     // its end.
     if (record->mode != ModeInput && GetFileType(record->handle) == FILE_TYPE_CHAR) {

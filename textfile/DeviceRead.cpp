@@ -1,5 +1,6 @@
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "textfile/devices.h"
 #include "textfile/text_file.h"
 
 // Fills the buffer from the start with at most one buffer's worth.

@@ -1,5 +1,6 @@
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "textfile/devices.h"
 #include "textfile/text_file.h"
 
 // Writes out the waiting bytes. The buffer is emptied before the write, so

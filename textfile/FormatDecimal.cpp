@@ -1,4 +1,5 @@
 #include "textfile/text_file.h"
+#include "textfile/writing.h"
 
 // The magnitude is taken as unsigned, so the most negative value keeps all
 // its digits. The text, padding included, is held to capacity (at most 255):

@@ -1,4 +1,5 @@
 #include "support/bytes.h"
+#include "textfile/devices.h"
 #include "textfile/text_file.h"
 
 // Binds the record to name and closes nothing: a handle it held is abandoned.

@@ -1,4 +1,5 @@
 #include "textfile/text_file.h"
+#include "textfile/writing.h"
 
 // StdOutput opens itself on its first write, and tries again at every later
 // write while it cannot be opened.

@@ -1,5 +1,6 @@
 #include "support/bytes.h"
 #include "textfile/text_file.h"
+#include "textfile/writing.h"
 
 // A block that fills the buffer is written out at once; a buffer already
 // full is written out first, even by a block of 0 bytes.

@@ -1,4 +1,5 @@
 #include "textfile/text_file.h"
+#include "textfile/writing.h"
 
 // A buffer that characters fill stays unwritten until the next write of any
 // kind, or a flush or close, writes it out.

@@ -1,10 +1,6 @@
 #include "textfile/text_file.h"
 
-namespace {
-
-constexpr char HexDigits[] = "0123456789ABCDEF";
-
-} // namespace
+static constexpr char HexDigits[] = "0123456789ABCDEF";
 
 // Exactly eight upper-case digits, the most significant first.
 void TextWriteHex8(TextFileRecord* record, UInt32 value) {

@@ -1,4 +1,5 @@
 #include "textfile/text_file.h"
+#include "textfile/writing.h"
 
 // Widths above a NumberText's capacity are padded by TextWritePadded
 // instead, through TextWriteSpaces.

@@ -1,10 +1,6 @@
 #include "textfile/text_file.h"
 
-namespace {
-
-constexpr char LineEnd[2] = {0x0D, 0x0A};
-
-} // namespace
+static constexpr char LineEnd[2] = {0x0D, 0x0A};
 
 void TextWriteLineEnd(TextFileRecord* record) {
     TextWriteBlock(record, LineEnd, 2);

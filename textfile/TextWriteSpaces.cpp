@@ -1,13 +1,9 @@
 #include "textfile/text_file.h"
 
-namespace {
-
-constexpr Int32 SpaceRunLength = 64;
-constexpr char SpaceRun[SpaceRunLength + 1] =
+static constexpr Int32 SpaceRunLength = 64;
+static constexpr char SpaceRun[SpaceRunLength + 1] =
     "                                                                ";
 static_assert(sizeof(SpaceRun) == SpaceRunLength + 1);
-
-} // namespace
 
 // Long runs go out 64 spaces at a time from a constant run. Between pieces
 // the process-wide code is tested, so once any failure has been recorded a

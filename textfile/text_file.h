@@ -80,18 +80,3 @@ template <Int32 Capacity>
 inline void TextWriteShort(TextFileRecord* record, const ShortTextOf<Capacity>& s) {
     TextWritePadded(record, &s.length, 0);
 }
-
-// The decimal form of value, right-aligned in width (capped at capacity),
-// into the text starting with the length byte at dest.
-void FormatDecimal(Int32 value, Int32 width, UInt8* dest, Int32 capacity);
-
-// The first step of every write: true when the record is open for output,
-// after opening StdOutput if it was not; else records 105.
-bool TextOutputGate(TextFileRecord* record);
-
-// Device procedures.
-Int32 DeviceOpen(TextFileRecord* record);
-Int32 DeviceRead(TextFileRecord* record);
-Int32 DeviceWrite(TextFileRecord* record);
-Int32 DeviceClose(TextFileRecord* record);
-Int32 DeviceNoOp(TextFileRecord* record);

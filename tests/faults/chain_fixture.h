@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "faults/fault_frame.h"
+#include "faults/fault_handlers.h"
 #include "faults/registration_chain.h"
 
 class ChainTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include "chain_fixture.h"
 #include "core/program_state.h"
 #include "core/termination.h"
+#include "faults/fault_handlers.h"
 #include "faults/protected_region.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "platform/testing/failure_switch.h"
 #include "strings/counted_string.h"
+#include "strings/reference.h"
 #include "strings/short_text.h"
 
 namespace {

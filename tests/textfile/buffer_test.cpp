@@ -1,5 +1,6 @@
 // How the 128-byte buffer fills and when it is written out.
 #include "text_file_fixture.h"
+#include "textfile/devices.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Numbers, hexadecimal digits, padded texts and counted strings as written.
 #include "text_file_fixture.h"
+#include "textfile/writing.h"
 
 #include <climits>
 #include <cstring>

@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "textfile/devices.h"
 
 namespace {
 

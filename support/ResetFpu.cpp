@@ -1,4 +1,5 @@
-#include "core/program_state.h"
+#include "support/fpu.h"
+#include "support/types.h"
 
 // 64-bit precision, round to nearest; invalid operation, zero divide and
 // overflow raise exceptions, denormal, underflow and precision do not.
