@@ -3,13 +3,14 @@
 // A block is named by the address of its header word. Blocks are read and
 // written as 32-bit words through HeapWord, which may alias anything: the
 // same bytes are a caller's data one moment and a header or ring link the
-// next.
+// next. Nor need it be aligned: a pointer handed to the heap is read as a
+// block's whatever it is, and the checks are made on what its words hold.
 #pragma once
 
 #include "heap/heap_entry_table.h"
 #include "support/types.h"
 
-typedef UInt32 __attribute__((__may_alias__)) HeapWord;
+typedef UInt32 __attribute__((__may_alias__, __aligned__(1))) HeapWord;
 
 // Requests of this many bytes or more get a system allocation of their own.
 constexpr UInt32 LargeThreshold = 0x7FF4;

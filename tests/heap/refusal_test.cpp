@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -125,6 +126,15 @@ const void* const InTryResize = reinterpret_cast<const void*>(&TryResizeInPlace)
 RefusalCase Cases[] = {
     {"ReleaseOfNull", [] { ReleaseFrom(nullptr); }, 204, InRelease},
     {"ReleaseOfFour", [] { ReleaseFrom(reinterpret_cast<void*>(4)); }, 204, InRelease},
+    // Read as a block's like any pointer, in every build: its words need not
+    // be aligned. Here they read as a header that is neither 0 nor in use.
+    {"ReleaseOfAPointerInsideABlock",
+     [] {
+         Byte* a = static_cast<Byte*>(HeapAllocate(20));
+         std::memset(a, 0, 20);
+         ReleaseFrom(a + 1);
+     },
+     204, InRelease},
     {"SecondReleaseOfALoneBlock",
      [] {
          HeapAllocate(20);
