@@ -136,7 +136,25 @@ TEST(Decode, DirectoryIsUnreadable) {
     ProgramRun run = RunProgram(Decode, {scratch.path()});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.errors, "decode: " + scratch.path() + ": cannot read: Is a directory\n");
+    EXPECT_EQ(run.errors, "decode: " + scratch.path() +
+                              ": cannot read: Access denied (a folder, or no permission)\n");
+}
+
+// The name is read from the raw command line by the encoder's tokenizer: a
+// name with spaces arrives whole, and an empty argument is no argument.
+TEST(Decode, ReadsItsArgumentAsTheEncoderDoes) {
+    ScratchDirectory scratch;
+    WriteWholeFile(scratch / "my file.txt", Good);
+    ProgramRun spaced = RunProgram(Decode, {scratch / "my file.txt"});
+    EXPECT_EQ(spaced.status, 0) << spaced.errors;
+    EXPECT_EQ(spaced.output, "hi");
+
+    ProgramRun empty = RunProgram(Decode, {""});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.errors, "decode: usage: decode FILE\n");
+    ProgramRun emptyAround = RunProgram(Decode, {"", scratch / "my file.txt", ""});
+    EXPECT_EQ(emptyAround.status, 0) << emptyAround.errors;
+    EXPECT_EQ(emptyAround.output, "hi");
 }
 
 TEST(Decode, WantsExactlyOneFile) {
@@ -157,6 +175,16 @@ TEST(Decode, FullOutputIsAFailure) {
     ProgramRun run = RunProgram(Decode, {scratch / "good"}, options);
     EXPECT_EQ(run.status, 4);
     EXPECT_EQ(run.errors, "decode: cannot write standard output: No space left on device\n");
+}
+
+TEST(Decode, MissingOutputIsAFailure) {
+    ScratchDirectory scratch;
+    WriteWholeFile(scratch / "good", Good);
+    ProgramOptions options;
+    options.closeStdout = true;
+    ProgramRun run = RunProgram(Decode, {scratch / "good"}, options);
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.errors, "decode: cannot write standard output: No such handle\n");
 }
 
 } // namespace
