@@ -5,8 +5,9 @@ ENCODER_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ENCODER_BUILD=${ENCODER_BUILD:-$ENCODER_ROOT/build}
 
 # Debian packages of the build: the 32-bit compiler, CMake, GoogleTest's sources,
-# clang-format for the formatting check.
-BUILD_PACKAGES=(cmake make g++-multilib googletest clang-format)
+# clang-format for the formatting check, man and groff for the manual pages'
+# check.
+BUILD_PACKAGES=(cmake make g++-multilib googletest clang-format man-db groff-base)
 
 # Debian packages of the Windows build and its conformance suite: the
 # i686-w64-mingw32 cross compiler and binutils, and Wine for i386 (the i386

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Runs the README's one-run example with the programs of one folder and
+# fails when any command's output differs from what the README shows.
+#   readme_example.sh README BIN_DIR [--wine]
+# The example is the block that starts with "$ encoder out.txt hello world"
+# and ends at the block's closing fence; each "$ " line is run in a fresh
+# folder, and the lines under it are its output. With --wine the folder
+# holds encoder.exe and decode.exe, run under Wine.
+set -euo pipefail
+readme=$1
+bin=$(cd "$2" && pwd)
+wine_mode=${3:-}
+
+example=$(awk '/^\$ encoder out.txt hello world$/ {inside = 1}
+    inside && /^```$/ {exit}
+    inside {print}' "$readme")
+if [ -z "$example" ]; then
+    echo "$readme holds no example starting with \"\$ encoder out.txt hello world\""
+    exit 1
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The two names stand for the folder's programs, whatever else is on PATH.
+if [ "$wine_mode" = --wine ]; then
+    run="wine '$bin'/"
+    suffix=.exe
+else
+    run="'$bin'/"
+    suffix=
+fi
+for program in encoder decode; do
+    if [ ! -f "$bin/$program$suffix" ]; then
+        echo "$bin has no $program$suffix"
+        exit 1
+    fi
+done
+prelude="encoder() { ${run}encoder$suffix \"\$@\"; }; decode() { ${run}decode$suffix \"\$@\"; }"
+
+# Each command with the output lines that follow it.
+commands=()
+outputs=()
+while IFS= read -r line; do
+    if [[ $line == '$ '* ]]; then
+        commands+=("${line#\$ }")
+        outputs+=("")
+    else
+        last=$((${#outputs[@]} - 1))
+        outputs[last]+="$line"$'\n'
+    fi
+done <<<"$example"
+
+failed=0
+for i in "${!commands[@]}"; do
+    got=$(cd "$work" && bash -c "$prelude; ${commands[i]}" 2>&1; echo "status $?")
+    want="${outputs[i]}status 0"
+    if [ "$got" != "$want" ]; then
+        echo "\$ ${commands[i]}"
+        echo "--- the README shows:"
+        printf '%s\n' "$want"
+        echo "--- the programs in $bin give:"
+        printf '%s\n' "$got"
+        failed=1
+    fi
+done
+[ "$failed" = 0 ] && echo "the README's example runs as shown (${#commands[@]} commands)"
+exit "$failed"
