@@ -81,7 +81,7 @@ $wanted"
 }
 
 hosts=0
-build_packages="cmake make g++-multilib googletest clang-format"
+build_packages="cmake make g++-multilib googletest clang-format man-db groff-base"
 windows_packages="g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386"
 
 install_command "encode, through sudo" true "sudo apt-get
