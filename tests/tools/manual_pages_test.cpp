@@ -60,7 +60,7 @@ void ExpectNamed(const std::string& page, const std::vector<int>& statuses) {
 
 TEST(ManualPages, NameEveryStatusOfTheEncoder) {
     std::vector<int> statuses{0, StatusUsage, StatusOutputFailed, CommandLineTooLong};
-    for (Int32 kind = 1; kind <= ErrorRuntimeKinds; ++kind) {
+    for (Int32 kind = 1; kind <= RuntimeErrorKinds; ++kind) {
         statuses.push_back(RuntimeErrorNumber(kind));
     }
     statuses.push_back(217); // an unhandled language exception, which has no kind
