@@ -5,15 +5,18 @@
 // exactly the right file. Never a signal, never a hang.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <ostream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "failure/bounded_run.h"
+#include "helpers/files.h"
+#include "helpers/probe_report.h"
+#include "helpers/report_line.h"
+#include "helpers/run_program.h"
 #include "program/encoding.h"
-#include "support/run_program.h"
 
 namespace {
 
@@ -26,7 +29,7 @@ struct Scenario {
 
 // What became of one run of the program.
 struct Outcome {
-    BoundedRun run;
+    ProgramRun run;
     bool fileExists = false;
     std::string file;
 };
@@ -38,53 +41,30 @@ Outcome RunScenario(const Scenario& scenario, const std::vector<std::string>& en
     ScratchDirectory scratch;
     std::vector<std::string> arguments{"o"};
     arguments.insert(arguments.end(), scenario.words.begin(), scenario.words.end());
-    BoundedOptions options;
+    ProgramOptions options;
     options.name = "e";
     options.directory = scratch.path();
     options.environment = environment;
+    options.seconds = 10;
     Outcome outcome;
-    outcome.run = RunBounded(Program, arguments, options);
+    outcome.run = RunProgram(Program, arguments, options);
     outcome.fileExists = ReadWholeFile(scratch / "o", &outcome.file);
     return outcome;
 }
 
-// The "calls Function N" lines of the probe report, by function.
-std::map<std::string, unsigned> CallsIn(const std::string& probeReport) {
-    std::map<std::string, unsigned> calls;
-    std::istringstream lines(probeReport);
-    std::string word, function;
-    unsigned count;
-    while (lines >> word) {
-        if (word == "calls" && lines >> function >> count) {
-            calls[function] = count;
-        }
-    }
-    return calls;
-}
-
 // Platform calls of a run that fails nothing.
-std::map<std::string, unsigned> ProbeCalls(const Scenario& scenario) {
+ProbeReport ProbeCalls(const Scenario& scenario) {
     Outcome outcome = RunScenario(scenario, {"ENCODER_PROBE=1"});
     EXPECT_EQ(outcome.run.status, 0);
     EXPECT_EQ(outcome.file, ExpectedFile(Joined(scenario.words)));
-    return CallsIn(outcome.run.errors);
+    return ParseProbeReport(outcome.run.errors);
 }
-
-unsigned TotalCalls(const std::map<std::string, unsigned>& calls) {
-    unsigned total = 0;
-    for (const auto& [function, count] : calls) {
-        total += count;
-    }
-    return total;
-}
-
-const std::regex Report203("Runtime error 203 at [0-9A-F]{8}\r\n");
 
 // The outcomes the program documents, whichever call failed.
 void ExpectDocumented(const Outcome& outcome, const std::string& expectedFile,
                       const std::string& plan) {
     SCOPED_TRACE(plan);
-    const BoundedRun& run = outcome.run;
+    const ProgramRun& run = outcome.run;
     ASSERT_FALSE(run.timedOut) << "hangs";
     ASSERT_EQ(run.signal, 0) << "ends by a signal";
     EXPECT_EQ(run.errors, "");
@@ -97,9 +77,12 @@ void ExpectDocumented(const Outcome& outcome, const std::string& expectedFile,
     case 2:
         EXPECT_EQ(run.output, "");
         break;
-    case 203:
-        EXPECT_TRUE(std::regex_match(run.output, Report203)) << run.output;
+    case 203: {
+        ReportLine line;
+        EXPECT_TRUE(ParseReportLine(run.output, &line)) << run.output;
+        EXPECT_EQ(line.number, 203);
         break;
+    }
     default:
         ADD_FAILURE() << "status " << run.status << ", output '" << run.output << "'";
     }
@@ -129,30 +112,43 @@ int CodeFor(const std::string& function) {
     return 5; // ERROR_ACCESS_DENIED
 }
 
+// Runs the scenario with call k of any function failing as `how` ("5": with
+// that code; "fault": by faulting), for k from 1 to last, after the plan
+// `before` (empty, or a plan that ends with a comma), and checks each outcome.
+void SweepCalls(const Scenario& scenario, const std::string& before, unsigned last,
+                const std::string& how, const std::function<void(const Outcome&)>& check) {
+    for (unsigned k = 1; k <= last; ++k) {
+        std::string plan = "ENCODER_FAIL=" + before + "*:" + std::to_string(k) + ":" + how;
+        Outcome outcome = RunScenario(scenario, {plan});
+        SCOPED_TRACE(plan);
+        ASSERT_FALSE(outcome.run.timedOut) << "hangs";
+        ASSERT_EQ(outcome.run.signal, 0) << "ends by a signal";
+        check(outcome);
+    }
+}
+
 class FailureSweep : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(FailureSweep, EveryCallFailingInTurn) {
     const Scenario& scenario = GetParam();
-    std::map<std::string, unsigned> calls = ProbeCalls(scenario);
-    ASSERT_GT(calls["LocalAlloc"], 0u);
-    ASSERT_GT(calls["WriteFile"], 0u);
+    ProbeReport probe = ProbeCalls(scenario);
+    ASSERT_GT(probe.CallsOf("LocalAlloc"), 0u);
+    ASSERT_GT(probe.CallsOf("WriteFile"), 0u);
     const std::string expected = ExpectedFile(Joined(scenario.words));
-    unsigned total = TotalCalls(calls);
     unsigned failed = 0;
-    for (unsigned k = 1; k <= total; ++k) {
-        std::string plan = "ENCODER_FAIL=*:" + std::to_string(k) + ":5";
-        Outcome outcome = RunScenario(scenario, {plan});
-        ExpectDocumented(outcome, expected, plan);
+    SweepCalls(scenario, "", probe.TotalCalls(), "5", [&](const Outcome& outcome) {
+        ExpectDocumented(outcome, expected, "");
         failed += outcome.run.status != 0;
-    }
+    });
     // Every memory and output call fails the run; each was reached once.
-    EXPECT_GE(failed, calls["LocalAlloc"] + calls["CreateFileA"] + calls["WriteFile"]);
+    EXPECT_GE(failed, probe.CallsOf("LocalAlloc") + probe.CallsOf("CreateFileA") +
+                          probe.CallsOf("WriteFile"));
 }
 
 TEST_P(FailureSweep, EachFunctionFailingInTurn) {
     const Scenario& scenario = GetParam();
     const std::string expected = ExpectedFile(Joined(scenario.words));
-    for (const auto& [function, count] : ProbeCalls(scenario)) {
+    for (const auto& [function, count] : ProbeCalls(scenario).calls) {
         for (unsigned k = 1; k <= count; ++k) {
             std::string plan = "ENCODER_FAIL=" + function + ":" + std::to_string(k) + ":" +
                                std::to_string(CodeFor(function));
@@ -173,17 +169,12 @@ TEST_P(FailureSweep, ReportOfRefusedMemoryWithEachCallFailing) {
     const std::string refusal = "LocalAlloc:1:8";
     Outcome probe = RunScenario(scenario, {"ENCODER_PROBE=1", "ENCODER_FAIL=" + refusal});
     ASSERT_EQ(probe.run.status, 203);
-    unsigned total = TotalCalls(CallsIn(probe.run.errors));
     const std::regex report("((Runtime error )?203 at [0-9A-F]{8}\r\n)?");
-    for (unsigned k = 1; k <= total; ++k) {
-        std::string plan = "ENCODER_FAIL=" + refusal + ",*:" + std::to_string(k) + ":5";
-        Outcome outcome = RunScenario(scenario, {plan});
-        SCOPED_TRACE(plan);
-        ASSERT_FALSE(outcome.run.timedOut) << "hangs";
-        ASSERT_EQ(outcome.run.signal, 0) << "ends by a signal";
-        EXPECT_EQ(outcome.run.status, 203);
-        EXPECT_TRUE(std::regex_match(outcome.run.output, report)) << outcome.run.output;
-    }
+    SweepCalls(scenario, refusal + ",", ParseProbeReport(probe.run.errors).TotalCalls(), "5",
+               [&](const Outcome& outcome) {
+                   EXPECT_EQ(outcome.run.status, 203);
+                   EXPECT_TRUE(std::regex_match(outcome.run.output, report)) << outcome.run.output;
+               });
 }
 
 // A platform call that faults (an access violation inside it) ends the run
@@ -191,17 +182,17 @@ TEST_P(FailureSweep, ReportOfRefusedMemoryWithEachCallFailing) {
 // call, ExitProcess, runs after the fault frame is gone.
 TEST_P(FailureSweep, EveryCallFaultingInTurn) {
     const Scenario& scenario = GetParam();
-    unsigned total = TotalCalls(ProbeCalls(scenario));
-    const std::regex report("Runtime error 216 at [0-9A-F]{8}\r\n");
-    for (unsigned k = 1; k < total; ++k) {
-        std::string plan = "ENCODER_FAIL=*:" + std::to_string(k) + ":fault";
-        Outcome outcome = RunScenario(scenario, {plan});
-        SCOPED_TRACE(plan);
-        ASSERT_FALSE(outcome.run.timedOut) << "hangs";
-        ASSERT_EQ(outcome.run.signal, 0) << "ends by a signal";
-        EXPECT_EQ(outcome.run.status, 216);
-        EXPECT_TRUE(std::regex_match(outcome.run.output, report)) << outcome.run.output;
-    }
+    SweepCalls(scenario, "", ProbeCalls(scenario).TotalCalls() - 1, "fault",
+               [](const Outcome& outcome) {
+                   EXPECT_EQ(outcome.run.status, 216);
+                   ReportLine line;
+                   EXPECT_TRUE(ParseReportLine(outcome.run.output, &line)) << outcome.run.output;
+                   EXPECT_EQ(line.number, 216);
+               });
+}
+
+void PrintTo(const Scenario& scenario, std::ostream* out) {
+    *out << scenario.name;
 }
 
 // The example run of two words, and one whose text of 32760 bytes makes

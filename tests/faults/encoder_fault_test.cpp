@@ -4,28 +4,16 @@
 
 #include <unistd.h>
 
-#include <regex>
-
-#include "elf_symbols.h"
-#include "support/run_program.h"
+#include "helpers/elf_symbols.h"
+#include "helpers/files.h"
+#include "helpers/probe_report.h"
+#include "helpers/report_line.h"
+#include "helpers/run_program.h"
 
 namespace {
 
 std::string Plan(const std::string& function, unsigned k) {
     return "ENCODER_FAIL=" + function + ":" + std::to_string(k) + ":fault";
-}
-
-// "local-blocks N" of the probe's report, -1 when missing.
-long BlocksHeld(const std::string& probe) {
-    std::smatch match;
-    static const std::regex line("local-blocks (-?[0-9]+)\n");
-    return std::regex_search(probe, match, line) ? std::stol(match[1]) : -1;
-}
-
-unsigned CallsOf(const std::string& probe, const std::string& function) {
-    std::smatch match;
-    std::regex line("calls " + function + " ([0-9]+)\n");
-    return std::regex_search(probe, match, line) ? std::stoul(match[1]) : 0;
 }
 
 // Wherever the program is when the platform call faults, it ends with 216
@@ -52,8 +40,8 @@ TEST(EncoderFaultTest, FaultInAPlatformCallEndsWith216AtTheFault) {
             RunProgram(ENCODER_TESTING_PROGRAM, {directory / "out.txt", "hello", "world"}, options);
         EXPECT_EQ(run.signal, 0);
         EXPECT_EQ(run.status, 216);
-        ErrorReport report;
-        ASSERT_TRUE(ParseErrorReport(run.output, &report)) << run.output;
+        ReportLine report;
+        ASSERT_TRUE(ParseReportLine(run.output, &report)) << run.output;
         EXPECT_EQ(report.number, 216);
         EXPECT_EQ(FunctionAt(image, image.codeStart + report.offset),
                   "(anonymous namespace)::Fault()");
@@ -90,7 +78,7 @@ TEST(EncoderFaultTest, FaultAnywhereReleasesTheOpenTemporaryStrings) {
 
     ProgramRun normal = RunProgram("./e", arguments, options);
     ASSERT_EQ(normal.status, 0) << normal.errors;
-    unsigned allocations = CallsOf(normal.errors, "LocalAlloc");
+    unsigned allocations = ParseProbeReport(normal.errors).CallsOf("LocalAlloc");
     ASSERT_GE(allocations, 4u);
 
     for (unsigned k = 1; k <= allocations; ++k) {
@@ -99,13 +87,14 @@ TEST(EncoderFaultTest, FaultAnywhereReleasesTheOpenTemporaryStrings) {
         faulting.environment.push_back(Plan("LocalAlloc", k));
         ProgramRun run = RunProgram("./e", arguments, faulting);
         EXPECT_EQ(run.status, 216);
-        EXPECT_LE(BlocksHeld(run.errors), 1) << run.errors;
-        EXPECT_GE(BlocksHeld(run.errors), 0) << run.errors;
+        long held = ParseProbeReport(run.errors).localBlocks;
+        EXPECT_LE(held, 1) << run.errors;
+        EXPECT_GE(held, 0) << run.errors;
         // The second is the long word's block, taken while the first count
         // of the arguments holds the word before it, and before the joined
         // text exists: once that token is released nothing remains.
         if (k == 2) {
-            EXPECT_EQ(BlocksHeld(run.errors), 0) << run.errors;
+            EXPECT_EQ(held, 0) << run.errors;
         }
     }
 }

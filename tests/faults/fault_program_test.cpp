@@ -7,8 +7,9 @@
 
 #include <regex>
 
-#include "elf_symbols.h"
-#include "support/run_program.h"
+#include "helpers/elf_symbols.h"
+#include "helpers/report_line.h"
+#include "helpers/run_program.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ TEST_P(FaultProgramTest, EndsAsTheFaultDemands) {
         EXPECT_EQ(rest, "");
         return;
     }
-    ErrorReport report;
-    ASSERT_TRUE(ParseErrorReport(rest, &report)) << rest;
+    ReportLine report;
+    ASSERT_TRUE(ParseReportLine(rest, &report)) << rest;
     EXPECT_EQ(report.number, c.status);
     if (std::string(c.function) != "*") {
         uint32_t address = image.codeStart + report.offset;

@@ -1,23 +1,24 @@
 // Fuzz target: any byte string as a sequence of allocate, release and resize
-// of the block heap. Every live block keeps its contents, and after each step
-// the heap's layout rules hold (InspectHeap walks every region and the free
-// ring); once everything is released, every region has gone back.
+// of the block heap, driven through the tests' heap shadow (HeapShadow). Every
+// live block keeps its contents, and after each step the heap's layout rules
+// hold (InspectHeap walks every region and the free ring); once everything is
+// released, every region has gone back.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <vector>
+#include <string>
 
 #include "core/program_state.h"
 #include "heap/heap.h"
 #include "heap_inspect.h"
+#include "heap_shadow.h"
 #include "platform/testing/failure_switch.h"
 
 namespace {
 
-void Check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "heap invariant broken: %s\n", what);
+void Check(const std::string& fault) {
+    if (!fault.empty()) {
+        std::fprintf(stderr, "heap invariant broken: %s\n", fault.c_str());
         std::abort();
     }
 }
@@ -27,35 +28,7 @@ void CheckSound() {
     for (const std::string& fault : view.faults) {
         std::fprintf(stderr, "heap layout: %s\n", fault.c_str());
     }
-    Check(view.faults.empty(), "a layout rule of the heap");
-}
-
-// Contents are a run of this pattern from a block's own offset, so filling
-// and checking are one copy and one compare.
-constexpr UInt32 LargestRequest = 0x10000 + 70000;
-const std::vector<Byte>& Pattern() {
-    static std::vector<Byte> pattern = [] {
-        std::vector<Byte> bytes(LargestRequest + 256);
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            bytes[i] = static_cast<Byte>(i * 7 + i / 251);
-        }
-        return bytes;
-    }();
-    return pattern;
-}
-
-struct Live {
-    Byte* pointer;
-    UInt32 bytes;
-    Byte offset; // into the pattern
-};
-
-void Fill(const Live& block) {
-    std::memcpy(block.pointer, Pattern().data() + block.offset, block.bytes);
-}
-
-bool Intact(const Live& block, UInt32 bytes) {
-    return std::memcmp(block.pointer, Pattern().data() + block.offset, bytes) == 0;
+    Check(view.faults.empty() ? "" : "a layout rule of the heap");
 }
 
 // Reads the operations from the input, one byte of kind and then its
@@ -88,6 +61,7 @@ struct Reader {
         }
     }
 };
+static_assert(LargeThreshold + 70000 <= HeapShadow::LargestRequest);
 
 constexpr std::size_t MaxLive = 64;
 
@@ -100,58 +74,30 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const long blocksBefore = LocalBlocksHeld();
-    std::vector<Live> live;
+    HeapShadow shadow;
     Reader in{data, size};
-    Byte offset = 0;
     while (in.Has(5)) { // the longest operation: kind, index and size
         std::uint8_t kind = in.Byte8();
-        if (kind % 3 == 0 || live.empty()) {
-            if (live.size() == MaxLive) {
+        std::size_t live = shadow.blocks().size();
+        if (kind % 3 == 0 || live == 0) {
+            if (live == MaxLive) {
                 continue;
             }
-            UInt32 bytes = in.Bytes();
-            Byte* p = static_cast<Byte*>(HeapAllocate(bytes));
-            if (bytes == 0) {
-                Check(p == nullptr, "allocation of 0 bytes gives a block");
-                continue;
-            }
-            Check(p != nullptr, "allocation gives null");
-            live.push_back({p, bytes, offset});
-            offset = static_cast<Byte>(offset + 89);
-            Fill(live.back());
+            Check(shadow.Allocate(in.Bytes()));
         } else if (kind % 3 == 1) {
-            std::size_t index = in.Byte8() % live.size();
-            HeapRelease(live[index].pointer);
-            live.erase(live.begin() + static_cast<long>(index));
+            shadow.Release(in.Byte8() % live);
         } else {
-            std::size_t index = in.Byte8() % live.size();
-            Live& block = live[index];
-            UInt32 bytes = in.Bytes();
-            Byte* p = static_cast<Byte*>(HeapResize(block.pointer, bytes));
-            UInt32 kept = bytes < block.bytes ? bytes : block.bytes;
-            if (bytes == 0 && p == nullptr) {
-                // A large block resized to nothing is released.
-                live.erase(live.begin() + static_cast<long>(index));
-                CheckSound();
-                continue;
-            }
-            Check(p != nullptr, "resize gives null");
-            block.pointer = p;
-            Check(Intact(block, kept), "contents lost by resize");
-            block.bytes = bytes;
-            Fill(block);
+            std::size_t index = in.Byte8() % live;
+            Check(shadow.Resize(index, in.Bytes()));
         }
         // A block that overlaps another, or that the heap's own words
         // reach into, shows here as changed contents.
-        for (const Live& other : live) {
-            Check(Intact(other, other.bytes), "contents of a live block changed");
-        }
+        Check(shadow.CheckContents());
         CheckSound();
     }
-    for (const Live& block : live) {
-        HeapRelease(block.pointer);
-    }
+    shadow.ReleaseAll();
     CheckSound();
-    Check(LocalBlocksHeld() == blocksBefore, "regions not given back once every block is free");
+    Check(LocalBlocksHeld() == blocksBefore ? ""
+                                            : "regions not given back once every block is free");
     return 0;
 }

@@ -1,33 +1,16 @@
 // The real program's binding: its first allocation registers the broker
 // class, and every later one goes straight to its heap.
+#include "helpers/files.h"
+#include "helpers/probe_report.h"
+#include "helpers/run_program.h"
 #include "program/encoding.h"
-#include "support/run_program.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 namespace {
-
-// The "calls Function N" lines of the probe report, by function.
-std::map<std::string, unsigned> CallCounts(const std::string& report) {
-    std::map<std::string, unsigned> counts;
-    std::istringstream lines(report);
-    std::string word, name;
-    unsigned count;
-    while (lines >> word >> name) {
-        if (word == "calls" && lines >> count) {
-            counts[name] = count;
-        } else {
-            lines.clear();
-            std::getline(lines, word);
-        }
-    }
-    return counts;
-}
 
 struct Case {
     const char* name;
@@ -56,10 +39,10 @@ TEST_P(ProgramBindingTest, OneLookupAndOneRegistrationForTheWholeRun) {
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "");
-    std::map<std::string, unsigned> counts = CallCounts(run.errors);
-    EXPECT_EQ(counts["GetClassInfoA"], 1u) << run.errors;
-    EXPECT_EQ(counts["RegisterClassA"], 1u) << run.errors;
-    EXPECT_GE(counts["GetModuleHandleA"], 1u) << run.errors;
+    ProbeReport probe = ParseProbeReport(run.errors);
+    EXPECT_EQ(probe.CallsOf("GetClassInfoA"), 1u) << run.errors;
+    EXPECT_EQ(probe.CallsOf("RegisterClassA"), 1u) << run.errors;
+    EXPECT_GE(probe.CallsOf("GetModuleHandleA"), 1u) << run.errors;
     std::string file;
     ASSERT_TRUE(ReadWholeFile(dir / "out.txt", &file));
     EXPECT_EQ(file, ExpectedFile("hello big world"));

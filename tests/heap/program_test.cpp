@@ -2,10 +2,12 @@
 // its report, and regions go back as soon as they are wholly free.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
-#include "support/run_program.h"
+#include "helpers/files.h"
+#include "helpers/probe_report.h"
+#include "helpers/report_line.h"
+#include "helpers/run_program.h"
 
 namespace {
 
@@ -26,8 +28,9 @@ TEST_P(ProgramRegionRefused, EndsWith203AndItsReport) {
     ProgramRun run = RunProgram(ENCODER_TESTING_PROGRAM, {"out.txt", "hello", "world"}, options);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 203);
-    EXPECT_TRUE(std::regex_match(run.output, std::regex("Runtime error 203 at [0-9A-F]{8}\r\n")))
-        << run.output;
+    ReportLine report;
+    EXPECT_TRUE(ParseReportLine(run.output, &report)) << run.output;
+    EXPECT_EQ(report.number, 203);
     EXPECT_FALSE(FileExists(dir / "out.txt"));
 }
 
@@ -51,7 +54,7 @@ TEST(ProgramHeap, OnlyTheRegionOfTheLiveTextIsHeldAtExit) {
         std::vector<std::string> arguments(words.begin(), words.begin() + count);
         ProgramRun run = RunProgram(ENCODER_TESTING_PROGRAM, arguments, options);
         EXPECT_EQ(run.status, 0) << run.output;
-        EXPECT_NE(run.errors.find("local-blocks 1\n"), std::string::npos) << run.errors;
+        EXPECT_EQ(ParseProbeReport(run.errors).localBlocks, 1) << run.errors;
     }
 }
 

@@ -2,11 +2,9 @@
 // line on standard output, naming the place in the caller of the heap
 // operation whose check failed. Each case runs in a forked process whose
 // standard output goes to a file.
-#include <elf.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -14,9 +12,11 @@
 #include "core/program_state.h"
 #include "core/termination.h"
 #include "heap_inspect.h"
+#include "helpers/elf_symbols.h"
+#include "helpers/files.h"
+#include "helpers/report_line.h"
 #include "platform/errors.h"
 #include "platform/testing/failure_switch.h"
-#include "support/run_program.h"
 
 namespace {
 
@@ -45,29 +45,15 @@ Address Of(const void* function) {
 
 // The start of the function whose code holds an address, from the test
 // binary's own symbol table; 0 when no function holds it.
-Address FunctionHolding(Address location) {
-    std::string image;
-    if (!ReadWholeFile("/proc/self/exe", &image) || image.size() < sizeof(Elf32_Ehdr)) {
-        return 0;
-    }
-    const char* base = image.data();
-    const Elf32_Ehdr* header = reinterpret_cast<const Elf32_Ehdr*>(base);
-    const Elf32_Shdr* sections = reinterpret_cast<const Elf32_Shdr*>(base + header->e_shoff);
-    for (int i = 0; i < header->e_shnum; ++i) {
-        if (sections[i].sh_type != SHT_SYMTAB) {
-            continue;
-        }
-        const Elf32_Sym* symbols = reinterpret_cast<const Elf32_Sym*>(base + sections[i].sh_offset);
-        size_t count = sections[i].sh_size / sizeof(Elf32_Sym);
-        for (size_t k = 0; k < count; ++k) {
-            const Elf32_Sym& f = symbols[k];
-            if (ELF32_ST_TYPE(f.st_info) == STT_FUNC && f.st_value <= location &&
-                location < f.st_value + f.st_size) {
-                return f.st_value;
-            }
-        }
-    }
-    return 0;
+Address FunctionStartHolding(Address location) {
+    static const ProgramImage image = [] {
+        ProgramImage loaded;
+        LoadProgramImage("/proc/self/exe", &loaded);
+        return loaded;
+    }();
+    const ProgramImage::Function* function =
+        FunctionHolding(image, static_cast<uint32_t>(location));
+    return function == nullptr ? 0 : function->start;
 }
 
 // Overwrites the end of a small block, where a free block keeps its tag.
@@ -100,16 +86,11 @@ TEST_P(Refusal, EndsTheProgramWithItsReport) {
         ::testing::ExitedWithCode(c.status), "");
     std::string report;
     ASSERT_TRUE(ReadWholeFile(path, &report));
-    unsigned number = 0;
-    unsigned long offset = 0;
-    char end[3] = {};
-    ASSERT_EQ(std::sscanf(report.c_str(), "Runtime error %u at %8lX%2c", &number, &offset, end), 3)
-        << report;
-    EXPECT_EQ(static_cast<int>(number), c.status);
-    EXPECT_EQ(report.size(), std::string("Runtime error 204 at 00000000\r\n").size()) << report;
-    EXPECT_EQ(std::string(end), "\r\n");
-    Address location = static_cast<Address>(offset + CodeSectionStart());
-    EXPECT_EQ(FunctionHolding(location), Of(c.place)) << report;
+    ReportLine line;
+    ASSERT_TRUE(ParseReportLine(report, &line)) << report;
+    EXPECT_EQ(line.number, c.status);
+    Address location = static_cast<Address>(line.offset + CodeSectionStart());
+    EXPECT_EQ(FunctionStartHolding(location), Of(c.place)) << report;
     EXPECT_NE(location, Of(c.place)) << "a return address, past the call";
 }
 

@@ -1,7 +1,8 @@
 // The raw command line the host entry composes, as a program sees it.
+#include "helpers/files.h"
+#include "helpers/run_program.h"
 #include "platform/process.h"
 #include "platform_test_support.h"
-#include "support/run_program.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The Win32 error codes the platform reports for the situations users meet.
+#include "helpers/files.h"
 #include "platform_test_support.h"
-#include "support/run_program.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

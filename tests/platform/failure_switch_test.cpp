@@ -1,8 +1,9 @@
 // The failure switch: planned failures, call counts, the probe report, and
 // its absence from the product's library.
+#include "helpers/files.h"
+#include "helpers/run_program.h"
 #include "platform/testing/failure_switch.h"
 #include "platform_test_support.h"
-#include "support/run_program.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,6 +1,6 @@
 // Opening, reading, writing, moving and cutting files through handles.
+#include "helpers/files.h"
 #include "platform_test_support.h"
-#include "support/run_program.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

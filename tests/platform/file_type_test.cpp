@@ -1,7 +1,7 @@
 // GetFileType tells character devices, disk files and pipes apart.
+#include "helpers/files.h"
 #include "platform/linux/handles.h"
 #include "platform_test_support.h"
-#include "support/run_program.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "platform/win32.h"
 
-#include "support/run_program.h"
+#include "helpers/run_program.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 // Standard handles and the end of the process, in a real process.
+#include "helpers/files.h"
+#include "helpers/run_program.h"
 #include "platform_test_support.h"
-#include "support/run_program.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "helpers/files.h"
+#include "helpers/run_program.h"
 #include "program/encoding.h"
-#include "support/run_program.h"
 
 namespace {
 

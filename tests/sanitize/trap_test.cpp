@@ -7,7 +7,7 @@
 
 #include <signal.h>
 
-#include "support/run_program.h"
+#include "helpers/run_program.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The program's own symbols, to name the function at a reported location.
+// A program's own symbols, to name the function at a reported location.
 #pragma once
 
 #include <cstdint>
@@ -19,15 +19,9 @@ struct ProgramImage {
 // Reads a 32-bit ELF executable; false when it cannot.
 bool LoadProgramImage(const std::string& path, ProgramImage* image);
 
-// The function holding address, or "" when none does.
+// The function holding address, or null when none does.
+const ProgramImage::Function* FunctionHolding(const ProgramImage& image, uint32_t address);
+// The name of the function holding address, or "" when none does.
 std::string FunctionAt(const ProgramImage& image, uint32_t address);
 // The code byte at address; -1 outside the code segment.
 int CodeByteAt(const ProgramImage& image, uint32_t address);
-
-// The run-time error report "Runtime error N at XXXXXXXX" CR LF.
-struct ErrorReport {
-    int number = -1;
-    uint32_t offset = 0;
-};
-// True when text is exactly one report line.
-bool ParseErrorReport(const std::string& text, ErrorReport* report);

@@ -1,4 +1,4 @@
-#include "elf_symbols.h"
+#include "helpers/elf_symbols.h"
 
 #include <cxxabi.h>
 #include <elf.h>
@@ -7,7 +7,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <regex>
 
 namespace {
 
@@ -80,13 +79,18 @@ bool LoadProgramImage(const std::string& path, ProgramImage* image) {
     return image->codeStart != 0 && !image->functions.empty();
 }
 
-std::string FunctionAt(const ProgramImage& image, uint32_t address) {
+const ProgramImage::Function* FunctionHolding(const ProgramImage& image, uint32_t address) {
     for (const ProgramImage::Function& function : image.functions) {
         if (address >= function.start && address - function.start < function.size) {
-            return function.name;
+            return &function;
         }
     }
-    return "";
+    return nullptr;
+}
+
+std::string FunctionAt(const ProgramImage& image, uint32_t address) {
+    const ProgramImage::Function* function = FunctionHolding(image, address);
+    return function == nullptr ? "" : function->name;
 }
 
 int CodeByteAt(const ProgramImage& image, uint32_t address) {
@@ -94,15 +98,4 @@ int CodeByteAt(const ProgramImage& image, uint32_t address) {
         return -1;
     }
     return static_cast<unsigned char>(image.code[address - image.codeStart]);
-}
-
-bool ParseErrorReport(const std::string& text, ErrorReport* report) {
-    static const std::regex line("Runtime error ([0-9]+) at ([0-9A-F]{8})\r\n");
-    std::smatch match;
-    if (!std::regex_match(text, match, line)) {
-        return false;
-    }
-    report->number = std::stoi(match[1]);
-    report->offset = static_cast<uint32_t>(std::stoul(match[2], nullptr, 16));
-    return true;
 }
