@@ -1,5 +1,7 @@
 // Allocation and release on real regions: the exact header, tag, bit and
 // ring state after each step.
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "heap_inspect.h"
@@ -20,6 +22,15 @@ struct SizeCase {
     UInt32 bytes;
     UInt32 blockSize; // small block size, 0 for a large block
 };
+
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << c.bytes << " bytes";
+    if (c.blockSize == 0) {
+        *out << ", a large block";
+    } else {
+        *out << ", a block of " << c.blockSize;
+    }
+}
 
 class BlockSizes : public HeapTest, public ::testing::WithParamInterface<SizeCase> {};
 
@@ -52,7 +63,10 @@ TEST_P(BlockSizes, RequestGetsItsBlock) {
 INSTANTIATE_TEST_SUITE_P(Edges, BlockSizes,
                          ::testing::Values(SizeCase{1, 16}, SizeCase{12, 16}, SizeCase{13, 20},
                                            SizeCase{96, 100}, SizeCase{32755, 32760},
-                                           SizeCase{32756, 0}, SizeCase{100000, 0}));
+                                           SizeCase{32756, 0}, SizeCase{100000, 0}),
+                         [](const auto& info) {
+                             return "Bytes" + std::to_string(info.param.bytes);
+                         });
 
 TEST_F(HeapAllocateTest, FirstRequestCarvesTheFrontOfANewRegion) {
     void* p = HeapAllocate(40); // block of 44
@@ -183,6 +197,10 @@ struct MergeCase {
     bool predecessorFree;
     bool successorFree;
 };
+
+void PrintTo(const MergeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ReleaseMerges : public HeapTest, public ::testing::WithParamInterface<MergeCase> {};
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -112,6 +113,10 @@ TEST_F(TwoModulesTest, ModuleCarriesNoPlatformAndExportsNoRuntime) {
 }
 
 enum class FirstBinder { Host, Module };
+
+void PrintTo(FirstBinder first, std::ostream* out) {
+    *out << (first == FirstBinder::Host ? "the host first" : "the module first");
+}
 
 class BindingOrderTest : public TwoModulesTest, public testing::WithParamInterface<FirstBinder> {};
 

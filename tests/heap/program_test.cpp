@@ -2,6 +2,7 @@
 // its report, and regions go back as soon as they are wholly free.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "helpers/files.h"
@@ -15,6 +16,10 @@ struct RefusedRegion {
     const char* name;
     const char* plan;
 };
+
+void PrintTo(const RefusedRegion& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ProgramRegionRefused : public ::testing::TestWithParam<RefusedRegion> {};
 

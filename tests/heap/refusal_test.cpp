@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "core/program_state.h"
@@ -67,6 +68,10 @@ struct RefusalCase {
     int status;
     const void* place; // the function the report's location must point into
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Refusal : public ::testing::TestWithParam<RefusalCase> {};
 

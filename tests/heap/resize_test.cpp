@@ -1,5 +1,8 @@
 // Resize on real regions: in place when the block or its free successor has
 // room, otherwise moved with its contents; large blocks always move.
+#include <ostream>
+#include <string>
+
 #include "heap_inspect.h"
 #include "platform/memory.h"
 
@@ -32,6 +35,10 @@ struct ZeroCase {
     bool cut;
 };
 
+void PrintTo(const ZeroCase& c, std::ostream* out) {
+    *out << c.bytes << " bytes, block of " << c.blockSize << (c.cut ? ", cut" : ", kept whole");
+}
+
 class ResizeToZero : public HeapTest, public ::testing::WithParamInterface<ZeroCase> {};
 
 TEST_P(ResizeToZero, KeepsTheBlockInPlace) {
@@ -56,7 +63,10 @@ TEST_P(ResizeToZero, KeepsTheBlockInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ResizeToZero,
                          ::testing::Values(ZeroCase{1, 16, false}, ZeroCase{24, 28, false},
-                                           ZeroCase{25, 32, true}, ZeroCase{500, 504, true}));
+                                           ZeroCase{25, 32, true}, ZeroCase{500, 504, true}),
+                         [](const auto& info) {
+                             return "Bytes" + std::to_string(info.param.bytes);
+                         });
 
 TEST_F(HeapResizeTest, ShrinkingFreesTheTailMergedWithAFreeSuccessor) {
     void* a = HeapAllocate(200); // 204
@@ -164,6 +174,10 @@ struct LargeCase {
     UInt32 to;
 };
 
+void PrintTo(const LargeCase& c, std::ostream* out) {
+    *out << c.from << " to " << c.to << " bytes";
+}
+
 class LargeResize : public HeapTest, public ::testing::WithParamInterface<LargeCase> {};
 
 TEST_P(LargeResize, MovesWithItsContents) {
@@ -185,7 +199,11 @@ TEST_P(LargeResize, MovesWithItsContents) {
 INSTANTIATE_TEST_SUITE_P(Sizes, LargeResize,
                          ::testing::Values(LargeCase{40000, 50000}, LargeCase{50000, 40000},
                                            LargeCase{40000, 40000}, LargeCase{40000, 100},
-                                           LargeCase{32756, 32757}));
+                                           LargeCase{32756, 32757}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.from) + "To" +
+                                    std::to_string(info.param.to);
+                         });
 
 TEST_F(HeapResizeTest, LargeBlockResizedToZeroIsReleased) {
     void* p = HeapAllocate(50000);

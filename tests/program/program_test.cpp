@@ -133,7 +133,9 @@ TEST(Program, ScramblesOnlyTheFirstLengthMod256Characters) {
     }
 }
 
-TEST(Program, JoinsEveryOneOfThreeHundredWords) {
+// 299 words after the output name: past the 256 that an 8-bit word counter
+// would reach.
+TEST(Program, JoinsEveryOneOf299Words) {
     ScratchDirectory dir;
     std::vector<std::string> words;
     std::string joined;

@@ -2,6 +2,9 @@
 // lets the operation go on with the next one.
 #include "text_file_fixture.h"
 
+#include <ostream>
+#include <string>
+
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "textfile/devices.h"
@@ -48,29 +51,41 @@ TEST_F(FailureTest, FailedWriteOutDropsItsBytesAndLaterWritesGoOn) {
     EXPECT_EQ(Content("dropped"), "kept");
 }
 
-TEST_F(FailureTest, FailedWriteOutInsideABlockDropsTheRestOfTheBlock) {
+// A block of 300 bytes goes out in pieces of the buffer's 128. A failed
+// piece drops the rest of the block; what went out before it stays, and the
+// next write goes on.
+struct BlockFailure {
+    const char* name;
+    unsigned failingWriteOut; // the WriteFile that fails
+    std::string content;      // the file, once "after" is written and it is closed
+};
+
+void PrintTo(const BlockFailure& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FailedWriteOutInABlock : public TextFileTest,
+                               public ::testing::WithParamInterface<BlockFailure> {};
+
+TEST_P(FailedWriteOutInABlock, DropsTheRestOfTheBlockAndKeepsWhatWentBefore) {
+    const BlockFailure& c = GetParam();
     OpenForOutput("block");
     std::string bytes(300, 'b');
-    FailPlatformCall("WriteFile", 1, ERROR_DISK_FULL);
+    FailPlatformCall("WriteFile", c.failingWriteOut, ERROR_DISK_FULL);
     TextWriteBlock(&record, bytes.data(), 300);
     EXPECT_EQ(PendingIoError, ERROR_DISK_FULL);
-    EXPECT_EQ(WriteOuts(), 1u);
+    EXPECT_EQ(WriteOuts(), c.failingWriteOut);
     EXPECT_EQ(record.bufferPos, 0);
     TextWriteBlock(&record, "after", 5);
     TextClose(&record);
-    EXPECT_EQ(Content("block"), "after");
+    EXPECT_EQ(Content("block"), c.content);
 }
 
-TEST_F(FailureTest, FailedWriteOutLaterInABlockKeepsWhatWentBefore) {
-    OpenForOutput("second");
-    std::string bytes(300, 'b');
-    FailPlatformCall("WriteFile", 2, ERROR_DISK_FULL);
-    TextWriteBlock(&record, bytes.data(), 300);
-    EXPECT_EQ(PendingIoError, ERROR_DISK_FULL);
-    EXPECT_EQ(WriteOuts(), 2u);
-    TextClose(&record);
-    EXPECT_EQ(Content("second"), std::string(128, 'b'));
-}
+INSTANTIATE_TEST_SUITE_P(Pieces, FailedWriteOutInABlock,
+                         ::testing::Values(BlockFailure{"First", 1, "after"},
+                                           BlockFailure{"Second", 2,
+                                                        std::string(128, 'b') + "after"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FailureTest, FailedWriteOutBeforeACharacterDropsTheCharacter) {
     OpenForOutput("char");

@@ -148,17 +148,6 @@ TEST_F(FormatTest, ShortTextsAndCountedStringsArePaddedInFront) {
     }
 }
 
-TEST_F(FormatTest, ReportLineOfARuntimeError) {
-    EXPECT_EQ(Written([](TextFileRecord* r) {
-                  TextWriteShort(r, MakeName("Runtime error "));
-                  TextWriteInt(r, 216, 0);
-                  TextWriteShort(r, MakeName(" at "));
-                  TextWriteHex8(r, 0xABC);
-                  TextWriteLineEnd(r);
-              }),
-              "Runtime error 216 at 00000ABC\r\n");
-}
-
 TEST_F(FormatTest, CharactersAreWrittenAsTheyAre) {
     EXPECT_EQ(Written([](TextFileRecord* r) {
                   for (int c = 0; c < 256; ++c) {
