@@ -3,6 +3,7 @@
 // error, no output and a status of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,15 @@ TEST(Decode, WantsExactlyOneFile) {
         EXPECT_EQ(run.output, "");
         EXPECT_EQ(run.errors, "decode: usage: decode FILE\n");
     }
+}
+
+// Windows starts no process with a command line over 32767 characters, and
+// decode starts on the same layer as the encoder.
+TEST(Decode, CommandLineLongerThanWindowsTakesIsRefused) {
+    ProgramRun run = RunProgram(Decode, {Repeat("n", 40000)});
+    EXPECT_EQ(run.status, 126);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
 }
 
 TEST(Decode, FullOutputIsAFailure) {
