@@ -1,23 +1,15 @@
 // The report line and exit status of every way out of the program, in a
 // real (forked) process whose standard output goes to a file.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <ostream>
 #include <string>
 
 #include "core/program_state.h"
 #include "core/termination.h"
-#include "helpers/files.h"
+#include "helpers/captured_output.h"
 
 namespace {
-
-void RedirectStdout(const std::string& path) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, 1);
-    close(fd);
-}
 
 struct EndCase {
     const char* name;
@@ -34,17 +26,16 @@ class TerminationReport : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(TerminationReport, ExitsWithTheStatusAndWritesTheReportOfALocatedError) {
     const EndCase& c = GetParam();
-    ScratchDirectory dir;
-    std::string path = dir / "stdout";
+    CapturedStdout captured;
     EXPECT_EXIT(
         {
-            RedirectStdout(path);
+            captured.Redirect();
             RuntimeStartup();
             c.end();
         },
         ::testing::ExitedWithCode(c.status), "");
     std::string output;
-    ASSERT_TRUE(ReadWholeFile(path, &output));
+    ASSERT_TRUE(captured.Read(&output));
     EXPECT_EQ(output, c.report);
 }
 

@@ -2,9 +2,6 @@
 // line on standard output, naming the place in the caller of the heap
 // operation whose check failed. Each case runs in a forked process whose
 // standard output goes to a file.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -13,8 +10,8 @@
 #include "core/program_state.h"
 #include "core/termination.h"
 #include "heap_inspect.h"
+#include "helpers/captured_output.h"
 #include "helpers/elf_symbols.h"
-#include "helpers/files.h"
 #include "helpers/report_line.h"
 #include "platform/errors.h"
 #include "platform/testing/failure_switch.h"
@@ -77,20 +74,17 @@ class Refusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(Refusal, EndsTheProgramWithItsReport) {
     const RefusalCase& c = GetParam();
-    ScratchDirectory dir;
-    std::string path = dir / "stdout";
+    CapturedStdout captured;
     EXPECT_EXIT(
         {
-            int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 1);
-            close(fd);
+            captured.Redirect();
             ResetFailureSwitch();
             RuntimeStartup();
             c.steps();
         },
         ::testing::ExitedWithCode(c.status), "");
     std::string report;
-    ASSERT_TRUE(ReadWholeFile(path, &report));
+    ASSERT_TRUE(captured.Read(&report));
     ReportLine line;
     ASSERT_TRUE(ParseReportLine(report, &line)) << report;
     EXPECT_EQ(line.number, c.status);
