@@ -9,6 +9,9 @@
 
 #ifdef PLATFORM_FAILURE_SWITCH
 bool FailureDue(const char* function);
+// At the start of the process: reads the plan, and ends the process when it
+// cannot be read (see platform/testing/failure_switch.h).
+void StartFailureSwitch(void);
 // At ExitProcess: the call counts and blocks held, when ENCODER_PROBE=1.
 void WriteProbeReport(void);
 #else
@@ -16,4 +19,5 @@ constexpr bool FailureDue(const char*) {
     return false;
 }
 inline void WriteProbeReport(void) {}
+inline void StartFailureSwitch(void) {}
 #endif

@@ -4,12 +4,10 @@
 #include "platform/errors.h"
 #include "platform/linux/failure_point.h"
 #include "platform/linux/host.h"
+#include "platform/linux/kernel/files.h"
+#include "platform/linux/kernel/process.h"
 #include "platform/linux/memory_blocks.h"
-
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <unistd.h>
+#include "platform/linux/text.h"
 
 namespace {
 
@@ -29,6 +27,34 @@ struct Plan {
 constexpr unsigned MaxFunctions = 128;
 constexpr unsigned MaxPlans = 64;
 
+// Every function that has the switch's hook, and "*" for any of them: a plan
+// naming anything else is a typo that would test nothing.
+constexpr const char* KnownFunctions[] = {
+    "*",
+    "CloseHandle",
+    "CreateFileA",
+    "DefWindowProcA",
+    "ExitProcess",
+    "GetClassInfoA",
+    "GetCommandLineA",
+    "GetFileSize",
+    "GetFileType",
+    "GetLastError",
+    "GetModuleFileNameA",
+    "GetModuleHandleA",
+    "GetStdHandle",
+    "LocalAlloc",
+    "LocalFree",
+    "LocalSize",
+    "ReadFile",
+    "RegisterClassA",
+    "SetEndOfFile",
+    "SetFilePointer",
+    "SetLastError",
+    "UnregisterClassA",
+    "WriteFile",
+};
+
 FunctionCalls functions[MaxFunctions];
 unsigned functionCount;
 unsigned allCalls;
@@ -38,7 +64,7 @@ bool started;
 
 FunctionCalls* Find(const char* function) {
     for (unsigned i = 0; i < functionCount; ++i) {
-        if (strcmp(functions[i].name, function) == 0) {
+        if (SameText(functions[i].name, function)) {
             return &functions[i];
         }
     }
@@ -46,20 +72,20 @@ FunctionCalls* Find(const char* function) {
 }
 
 unsigned CallsOf(const char* function) {
-    if (strcmp(function, "*") == 0) {
+    if (SameText(function, "*")) {
         return allCalls;
     }
     FunctionCalls* entry = Find(function);
     return entry != nullptr ? entry->calls : 0;
 }
 
-void AddPlan(const char* function, size_t nameLength, unsigned k, DWORD error, bool fault) {
+void AddPlan(const char* function, SIZE_T nameLength, unsigned k, DWORD error, bool fault) {
     if (planCount == MaxPlans || nameLength == 0 || nameLength >= sizeof plans[0].function ||
         k == 0) {
         return;
     }
     Plan& plan = plans[planCount++];
-    memcpy(plan.function, function, nameLength);
+    CopyMemory(plan.function, function, nameLength);
     plan.function[nameLength] = 0;
     plan.at = CallsOf(plan.function) + k;
     plan.error = error;
@@ -67,51 +93,121 @@ void AddPlan(const char* function, size_t nameLength, unsigned k, DWORD error, b
     plan.spent = false;
 }
 
-// One entry "Function:k:code"; a malformed one is left out.
-void ParseEntry(const char* entry, size_t length) {
-    const char* end = entry + length;
-    const char* colon = static_cast<const char*>(memchr(entry, ':', length));
-    if (colon == nullptr) {
-        return;
+bool IsKnownFunction(const char* name, SIZE_T length) {
+    for (const char* known : KnownFunctions) {
+        if (TextLength(known) == length) {
+            bool same = true;
+            for (SIZE_T i = 0; i < length && same; ++i) {
+                same = known[i] == name[i];
+            }
+            if (same) {
+                return true;
+            }
+        }
     }
-    char number[32];
-    size_t rest = static_cast<size_t>(end - colon - 1);
-    if (rest >= sizeof number) {
-        return;
-    }
-    memcpy(number, colon + 1, rest);
-    number[rest] = 0;
-    char* after;
-    unsigned long k = strtoul(number, &after, 10);
-    if (after == number || *after != ':') {
-        return;
-    }
-    const char* code = after + 1;
-    if (strcmp(code, "fault") == 0) {
-        AddPlan(entry, static_cast<size_t>(colon - entry), static_cast<unsigned>(k), 0, true);
-        return;
-    }
-    char* codeEnd;
-    unsigned long error = strtoul(code, &codeEnd, 0);
-    if (codeEnd == code || *codeEnd != 0) {
-        return;
-    }
-    AddPlan(entry, static_cast<size_t>(colon - entry), static_cast<unsigned>(k),
-            static_cast<DWORD>(error), false);
+    return false;
 }
 
-// Reads ENCODER_FAIL once, at the first platform call (or switch use).
+// A whole number from text[0, length): decimal, or hexadecimal after 0x.
+// False when anything else is there or it does not fit in 32 bits.
+bool ParseNumber(const char* text, SIZE_T length, unsigned long* value) {
+    unsigned base = 10;
+    if (length > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text += 2;
+        length -= 2;
+    }
+    if (length == 0) {
+        return false;
+    }
+    unsigned long long result = 0;
+    for (SIZE_T i = 0; i < length; ++i) {
+        char c = text[i];
+        unsigned digit;
+        if (c >= '0' && c <= '9') {
+            digit = static_cast<unsigned>(c - '0');
+        } else if (base == 16 && c >= 'a' && c <= 'f') {
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        } else if (base == 16 && c >= 'A' && c <= 'F') {
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        } else {
+            return false;
+        }
+        result = result * base + digit;
+        if (result > 0xFFFFFFFFull) {
+            return false;
+        }
+    }
+    *value = static_cast<unsigned long>(result);
+    return true;
+}
+
+// One entry "Function:k:code"; false when it does not parse or names a
+// function the platform does not have.
+bool ParseEntry(const char* entry, SIZE_T length) {
+    SIZE_T first = 0;
+    while (first < length && entry[first] != ':') {
+        ++first;
+    }
+    SIZE_T second = first + 1;
+    while (second < length && entry[second] != ':') {
+        ++second;
+    }
+    if (second >= length || !IsKnownFunction(entry, first)) {
+        return false;
+    }
+    unsigned long k;
+    if (!ParseNumber(entry + first + 1, second - first - 1, &k) || k == 0) {
+        return false;
+    }
+    const char* code = entry + second + 1;
+    SIZE_T codeLength = length - second - 1;
+    if (codeLength == 5 && code[0] == 'f' && code[1] == 'a' && code[2] == 'u' && code[3] == 'l' &&
+        code[4] == 't') {
+        AddPlan(entry, first, static_cast<unsigned>(k), 0, true);
+        return true;
+    }
+    unsigned long error;
+    if (!ParseNumber(code, codeLength, &error)) {
+        return false;
+    }
+    AddPlan(entry, first, static_cast<unsigned>(k), static_cast<DWORD>(error), false);
+    return true;
+}
+
+void WriteError(const char* text, SIZE_T length) {
+    kernel::Write(2, text, length);
+}
+
+// A plan that cannot be read ends the process before the program runs: a
+// test with a mistyped plan would otherwise pass without testing anything.
+[[noreturn]] void RefusePlan(const char* entry, SIZE_T length) {
+    const char* before = "failure switch: ENCODER_FAIL entry \"";
+    const char* after = "\" is not Function:k:code with a platform function, k from 1 and a "
+                        "number or fault for code\n";
+    WriteError(before, TextLength(before));
+    WriteError(entry, length);
+    WriteError(after, TextLength(after));
+    kernel::ExitGroup(FailurePlanRefused);
+}
+
+// Reads ENCODER_FAIL once, at the start of the process or at the first
+// platform call (or switch use).
 void Start() {
     if (started) {
         return;
     }
     started = true;
-    const char* text = getenv("ENCODER_FAIL");
+    const char* text = EnvironmentValue("ENCODER_FAIL");
     while (text != nullptr && *text != 0) {
-        const char* comma = strchr(text, ',');
-        size_t length = comma != nullptr ? static_cast<size_t>(comma - text) : strlen(text);
-        ParseEntry(text, length);
-        text = comma != nullptr ? comma + 1 : nullptr;
+        SIZE_T length = 0;
+        while (text[length] != 0 && text[length] != ',') {
+            ++length;
+        }
+        if (!ParseEntry(text, length)) {
+            RefusePlan(text, length);
+        }
+        text = text[length] == ',' ? text + length + 1 : nullptr;
     }
 }
 
@@ -125,14 +221,18 @@ void Start() {
 
 } // namespace
 
+void StartFailureSwitch(void) {
+    Start();
+}
+
 bool FailureDue(const char* function) {
     Start();
     ++allCalls;
     FunctionCalls* entry = Find(function);
     if (entry == nullptr && functionCount < MaxFunctions &&
-        strlen(function) < sizeof functions[0].name) {
+        TextLength(function) < sizeof functions[0].name) {
         entry = &functions[functionCount++];
-        strcpy(entry->name, function);
+        CopyMemory(entry->name, function, TextLength(function) + 1);
         entry->calls = 0;
     }
     unsigned calls = 0;
@@ -141,10 +241,10 @@ bool FailureDue(const char* function) {
     }
     for (unsigned i = 0; i < planCount; ++i) {
         Plan& plan = plans[i];
-        bool any = strcmp(plan.function, "*") == 0;
+        bool any = SameText(plan.function, "*");
         if (plan.spent ||
             (any ? allCalls != plan.at
-                 : entry == nullptr || calls != plan.at || strcmp(plan.function, function) != 0)) {
+                 : entry == nullptr || calls != plan.at || !SameText(plan.function, function))) {
             continue;
         }
         plan.spent = true;
@@ -159,41 +259,63 @@ bool FailureDue(const char* function) {
     return false;
 }
 
+namespace {
+
+bool NameBefore(const char* a, const char* b) {
+    while (*a != 0 && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b);
+}
+
+} // namespace
+
 void WriteProbeReport(void) {
-    const char* probe = getenv("ENCODER_PROBE");
-    if (probe == nullptr || strcmp(probe, "1") != 0) {
+    const char* probe = EnvironmentValue("ENCODER_PROBE");
+    if (probe == nullptr || !SameText(probe, "1")) {
         return;
     }
     // By name, so the report reads the same whatever the order of calls.
     FunctionCalls* sorted[MaxFunctions];
     for (unsigned i = 0; i < functionCount; ++i) {
-        sorted[i] = &functions[i];
+        unsigned at = i;
+        while (at > 0 && NameBefore(functions[i].name, sorted[at - 1]->name)) {
+            sorted[at] = sorted[at - 1];
+            --at;
+        }
+        sorted[at] = &functions[i];
     }
-    qsort(sorted, functionCount, sizeof sorted[0], [](const void* a, const void* b) {
-        return strcmp((*static_cast<FunctionCalls* const*>(a))->name,
-                      (*static_cast<FunctionCalls* const*>(b))->name);
-    });
     char line[96];
     for (unsigned i = 0; i <= functionCount; ++i) {
-        int n =
-            i < functionCount
-                ? snprintf(line, sizeof line, "calls %s %u\n", sorted[i]->name, sorted[i]->calls)
-                : snprintf(line, sizeof line, "local-blocks %ld\n", LocalBlockCount);
-        if (n > 0) {
-            ssize_t ignored = write(2, line, static_cast<size_t>(n));
-            (void)ignored;
+        SIZE_T n = 0;
+        auto add = [&](const char* text) {
+            for (; *text != 0; ++text) {
+                line[n++] = *text;
+            }
+        };
+        if (i < functionCount) {
+            add("calls ");
+            add(sorted[i]->name);
+            add(" ");
+            n += FormatDecimal(sorted[i]->calls, line + n);
+        } else {
+            add("local-blocks ");
+            n += FormatDecimal(static_cast<unsigned long>(LocalBlockCount), line + n);
         }
+        add("\n");
+        WriteError(line, n);
     }
 }
 
 void FailPlatformCall(const char* function, unsigned k, DWORD error) {
     Start();
-    AddPlan(function, strlen(function), k, error, false);
+    AddPlan(function, TextLength(function), k, error, false);
 }
 
 void FaultPlatformCall(const char* function, unsigned k) {
     Start();
-    AddPlan(function, strlen(function), k, 0, true);
+    AddPlan(function, TextLength(function), k, 0, true);
 }
 
 void ResetFailureSwitch(void) {

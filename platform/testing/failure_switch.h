@@ -8,6 +8,12 @@
 //       error to code; Function * counts every platform call together. The
 //       code word fault in place of a number makes that call write through a
 //       null pointer inside the platform function (a real access violation).
+//       A plan that does not parse, names a function the platform does not
+//       have (Writefile), lacks the count (WriteFile:112), has a count of 0
+//       or a code that is neither a number (decimal or 0x hexadecimal) nor
+//       fault (WriteFile:1:ERROR_DISK_FULL) ends the process before the
+//       program runs: one line on standard error and status 120
+//       (FailurePlanRefused), so that a mistyped plan cannot pass as a test.
 //   ENCODER_PROBE=1
 //       at ExitProcess, write to standard error one line "calls Function N"
 //       for each function called, then "local-blocks N" (LocalAlloc blocks
@@ -15,6 +21,9 @@
 #pragma once
 
 #include "platform/win32_types.h"
+
+// The exit status of a process whose ENCODER_FAIL plan cannot be read.
+constexpr int FailurePlanRefused = 120;
 
 // Plans a failure: the k-th call of function from now on ("*": of any).
 void FailPlatformCall(const char* function, unsigned k, DWORD error);

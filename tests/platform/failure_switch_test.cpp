@@ -117,13 +117,37 @@ TEST(FailureSwitchPlan, IsReadFromTheEnvironment) {
 }
 
 // The probe's report of a failure is itself a WriteFile call.
-TEST(FailureSwitchPlan, TakesSeveralEntriesAndSkipsMalformedOnes) {
+TEST(FailureSwitchPlan, TakesSeveralEntries) {
     // Calls: first (fails), its report, second, third (fails), its report.
-    ProgramRun run = RunProbe(
-        "write-twice", {"ENCODER_FAIL=WriteFile:x:5,WriteFile,WriteFile:0:5,WriteFile:1:0x13,"
-                        "ReadFile:1:,WriteFile:4:31"});
+    ProgramRun run = RunProbe("write-twice", {"ENCODER_FAIL=WriteFile:1:0x13,WriteFile:4:31"});
     EXPECT_EQ(run.output, "second\n");
     EXPECT_EQ(run.errors, "failed 19\nfailed 31\n");
+}
+
+// A plan with a typo would otherwise run with no failure and pass as a
+// test: the process ends before the program runs, with one line and status
+// 120.
+TEST(FailureSwitchPlan, APlanThatCannotBeReadEndsTheProcessBeforeItRuns) {
+    for (const char* plan :
+         {"Writefile:1:112", "WriteFile:112", "WriteFile:1:ERROR_DISK_FULL", "WriteFile:x:5",
+          "WriteFile", "WriteFile:0:5", "ReadFile:1:", "WriteFile:1:5,Nope:1:5", "WriteFile:1:5x",
+          "WriteFile:1:99999999999"}) {
+        ProgramRun run = RunProbe("write-twice", {std::string("ENCODER_FAIL=") + plan});
+        EXPECT_EQ(run.status, 120) << plan;
+        EXPECT_EQ(run.output, "") << plan << ": the program ran";
+        ASSERT_FALSE(run.errors.empty()) << plan;
+        EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << "one line: " << run.errors;
+    }
+}
+
+TEST(FailureSwitchPlan, TheTestBuildOfTheProgramRefusesAMistypedPlan) {
+    ScratchDirectory scratch;
+    std::string out = scratch / "out.txt";
+    ProgramRun run = RunProgram(ENCODER_TESTING_PROGRAM, {out, "hello"},
+                                WithEnvironment({"ENCODER_FAIL=Writefile:1:112"}));
+    EXPECT_EQ(run.status, 120);
+    EXPECT_NE(run.errors.find("Writefile:1:112"), std::string::npos) << run.errors;
+    EXPECT_FALSE(FileExists(out)) << "the program ran";
 }
 
 TEST(FailureSwitchPlan, StarCountsAcrossFunctions) {
