@@ -35,7 +35,7 @@ struct Outcome {
 };
 
 // Runs the program as "e o WORDS..." in a fresh directory: the short name
-// leaves room on the 32767-character command line for a text past the
+// leaves room on the 32766-character command line for a text past the
 // heap's large-block threshold.
 Outcome RunScenario(const Scenario& scenario, const std::vector<std::string>& environment) {
     ScratchDirectory scratch;

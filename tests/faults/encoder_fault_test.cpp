@@ -68,10 +68,10 @@ TEST(EncoderFaultTest, ClosedStandardOutputLeavesTheStatus) {
 // token and of the body's argument, more would remain.
 TEST(EncoderFaultTest, FaultAnywhereReleasesTheOpenTemporaryStrings) {
     ScratchDirectory directory;
-    // The command line holds at most 32767 characters: the program is
+    // The command line holds at most 32766 characters: the program is
     // started under a short name to leave room for the long word.
     ASSERT_EQ(symlink(ENCODER_TESTING_PROGRAM, (directory / "e").c_str()), 0);
-    const std::vector<std::string> arguments = {"o", "w", std::string(32759, 'x')};
+    const std::vector<std::string> arguments = {"o", "w", std::string(32758, 'x')};
     ProgramOptions options;
     options.environment = {"ENCODER_PROBE=1"};
     options.directory = directory.path();

@@ -55,15 +55,16 @@ std::string ArgumentFor(size_t lineLength) {
     return std::string(lineLength - std::string(PLATFORM_PROBE).size() - 1, 'w');
 }
 
+// Windows takes 32767 characters with the terminating NUL.
 TEST(CommandLine, ALineOfTheLimitStarts) {
-    ProgramRun run = RunProbe({ArgumentFor(32767)});
+    ProgramRun run = RunProbe({ArgumentFor(32766)});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output.size(), 32767u);
+    EXPECT_EQ(run.output.size(), 32766u);
     EXPECT_EQ(run.errors, "");
 }
 
 TEST(CommandLine, ALongerLineIsRefusedBeforeTheProgramStarts) {
-    for (size_t length : {32768u, 40000u}) {
+    for (size_t length : {32767u, 32768u, 40000u}) {
         ProgramRun run = RunProbe({ArgumentFor(length)});
         EXPECT_EQ(run.status, 126);
         EXPECT_EQ(run.output, "") << "the program ran";
@@ -73,8 +74,8 @@ TEST(CommandLine, ALongerLineIsRefusedBeforeTheProgramStarts) {
 }
 
 TEST(CommandLine, QuotesCountTowardsTheLimit) {
-    // 32766 characters unquoted, 32768 with the two quotes.
-    std::string argument = ArgumentFor(32766);
+    // 32765 characters unquoted, 32767 with the two quotes.
+    std::string argument = ArgumentFor(32765);
     argument[0] = ' ';
     EXPECT_EQ(RunProbe({argument}).status, 126);
 }
@@ -84,10 +85,10 @@ TEST(CommandLine, TheProgramRefusesAnOverlongLineWithoutWritingItsFile) {
     std::string out = scratch / "out.txt";
     std::string program = ENCODER_PROGRAM;
     size_t fixed = program.size() + 1 + out.size() + 1;
-    for (size_t length : {32767u, 32768u}) {
+    for (size_t length : {32766u, 32767u}) {
         ProgramRun run = RunProgram(program, {out, std::string(length - fixed, 'w')});
-        EXPECT_EQ(run.status, length == 32767 ? 0 : 126) << length;
-        EXPECT_EQ(FileExists(out), length == 32767) << length;
+        EXPECT_EQ(run.status, length == 32766 ? 0 : 126) << length;
+        EXPECT_EQ(FileExists(out), length == 32766) << length;
         unlink(out.c_str());
     }
 }

@@ -220,11 +220,13 @@ TEST(Program, ALongTokenIsReadWhole) {
     EXPECT_EQ(outcome.file, ExpectedFile(word + " end"));
 }
 
-TEST(Program, ACommandLineOver32767CharactersIsRefused) {
+// Windows takes at most 32767 characters with the terminating NUL: a line
+// of 32767 characters is refused.
+TEST(Program, ACommandLineOf32767CharactersIsRefused) {
     ScratchDirectory dir;
     std::string program = ENCODER_PROGRAM;
     // The line is the program's path, a space, "out.txt", a space and the word.
-    std::size_t room = 32767 - program.size() - std::string(" out.txt ").size();
+    std::size_t room = 32766 - program.size() - std::string(" out.txt ").size();
     Outcome longest = Encode(dir, "out.txt", {std::string(room, 'w')});
     ExpectSilentExit(longest.run, 0);
 
