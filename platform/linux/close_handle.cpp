@@ -4,9 +4,8 @@
 #include "platform/linux/failure_point.h"
 #include "platform/linux/handles.h"
 #include "platform/linux/host.h"
-
-#include <errno.h>
-#include <unistd.h>
+#include "platform/linux/kernel/errors.h"
+#include "platform/linux/kernel/files.h"
 
 extern "C" BOOL WINAPI CloseHandle(HANDLE object) {
     if (FailureDue("CloseHandle")) {
@@ -21,10 +20,12 @@ extern "C" BOOL WINAPI CloseHandle(HANDLE object) {
         ReleaseStandardDescriptor(fd);
         return TRUE;
     }
+    ForgetDescriptor(fd);
     // The descriptor is freed even when close reports an error, but an error
     // (such as EIO on a network file) can mean written data was lost.
-    if (close(fd) != 0 && errno != EINTR) {
-        StoreHostError();
+    long result = kernel::Close(fd);
+    if (kernel::Failed(result) && result != -kernel::ErrorInterrupted) {
+        StoreKernelError(result);
         return FALSE;
     }
     return TRUE;

@@ -4,8 +4,6 @@
 #include "platform/linux/host.h"
 #include "platform/process.h"
 
-#include <limits.h>
-
 namespace {
 
 char commandLine[MaxCommandLine + 1];
@@ -26,8 +24,37 @@ bool NeedsQuotes(const char* argument) {
     return false;
 }
 
+// The program's own token must stay one token: an empty one would vanish
+// (the next argument would pass for it) and a double quote would start a
+// quoted run that ends or swallows it.
+bool IsOneToken(const char* program) {
+    if (program == nullptr || *program == 0) {
+        return false;
+    }
+    for (const char* c = program; *c != 0; ++c) {
+        if (*c == '"') {
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* ProgramToken(int argc, char* const* argv) {
+    if (argc > 0 && IsOneToken(argv[0])) {
+        return argv[0];
+    }
+    if (IsOneToken(ExecutableName)) {
+        return ExecutableName;
+    }
+    static char path[4096];
+    if (ExecutablePath(path, sizeof path) >= 0 && IsOneToken(path)) {
+        return path;
+    }
+    return "encoder";
+}
+
 // Appends text to the line at *length, counting past the end without writing.
-void Append(const char* text, size_t* length) {
+void Append(const char* text, SIZE_T* length) {
     for (const char* c = text; *c != 0; ++c, ++*length) {
         if (*length < MaxCommandLine) {
             commandLine[*length] = *c;
@@ -37,15 +64,10 @@ void Append(const char* text, size_t* length) {
 
 } // namespace
 
-bool ComposeCommandLine(int argc, char* const* argv, size_t* length) {
-    static char programPath[PATH_MAX];
-    const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : nullptr;
-    if (program == nullptr) {
-        program = ExecutablePath(programPath, sizeof programPath) >= 0 ? programPath : "encoder";
-    }
+bool ComposeCommandLine(int argc, char* const* argv, SIZE_T* length) {
     *length = 0;
     for (int i = 0; i < (argc > 0 ? argc : 1); ++i) {
-        const char* argument = i == 0 ? program : argv[i];
+        const char* argument = i == 0 ? ProgramToken(argc, argv) : argv[i];
         if (i > 0) {
             Append(" ", length);
         }
@@ -71,7 +93,7 @@ extern "C" LPSTR WINAPI GetCommandLineA(void) {
     FailureDue("GetCommandLineA"); // counted; the function has no failure value
     if (!composed) {
         // No host entry ran (a test host): the program's own path alone.
-        size_t length;
+        SIZE_T length;
         ComposeCommandLine(0, nullptr, &length);
     }
     return commandLine;

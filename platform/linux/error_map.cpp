@@ -1,8 +1,8 @@
-// The one table from host errno values to Win32 error codes.
+// The one table from kernel error numbers to Win32 error codes.
 #include "platform/errors.h"
 #include "platform/linux/host.h"
 
-#include <errno.h>
+#include "platform/linux/kernel/errors.h"
 
 namespace {
 
@@ -12,40 +12,40 @@ struct ErrorPair {
 };
 
 constexpr ErrorPair errorMap[] = {
-    {ENOENT, ERROR_FILE_NOT_FOUND}, // CreateFileA tells a missing folder apart
-    {ENOTDIR, ERROR_PATH_NOT_FOUND},
-    {EMFILE, ERROR_TOO_MANY_OPEN_FILES},
-    {ENFILE, ERROR_TOO_MANY_OPEN_FILES},
-    {EACCES, ERROR_ACCESS_DENIED},
-    {EPERM, ERROR_ACCESS_DENIED},
-    {EISDIR, ERROR_ACCESS_DENIED},
-    {EBADF, ERROR_INVALID_HANDLE},
-    {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
-    {EROFS, ERROR_WRITE_PROTECT},
-    {ENODEV, ERROR_BAD_UNIT},
-    {ENXIO, ERROR_BAD_UNIT},
-    {EIO, ERROR_GEN_FAILURE},
-    {ETXTBSY, ERROR_SHARING_VIOLATION},
-    {EBUSY, ERROR_BUSY},
-    {EOPNOTSUPP, ERROR_NOT_SUPPORTED},
-    {EEXIST, ERROR_FILE_EXISTS},
-    {EINVAL, ERROR_INVALID_PARAMETER},
-    {EOVERFLOW, ERROR_INVALID_PARAMETER},
-    {ENOSPC, ERROR_DISK_FULL},
-    {EDQUOT, ERROR_DISK_FULL},
-    {ESPIPE, ERROR_SEEK_ON_DEVICE},
-    {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
-    {EFBIG, ERROR_FILE_TOO_LARGE},
-    {EPIPE, ERROR_NO_DATA}, // a write to a pipe nobody reads
-    {EFAULT, ERROR_NOACCESS},
-    {ELOOP, ERROR_CANT_RESOLVE_FILENAME},
+    {kernel::ErrorNoEntry, ERROR_FILE_NOT_FOUND}, // CreateFileA tells a missing folder apart
+    {kernel::ErrorNotFolder, ERROR_PATH_NOT_FOUND},
+    {kernel::ErrorTooManyFiles, ERROR_TOO_MANY_OPEN_FILES},
+    {kernel::ErrorFileTable, ERROR_TOO_MANY_OPEN_FILES},
+    {kernel::ErrorAccess, ERROR_ACCESS_DENIED},
+    {kernel::ErrorNotPermitted, ERROR_ACCESS_DENIED},
+    {kernel::ErrorIsFolder, ERROR_ACCESS_DENIED},
+    {kernel::ErrorBadDescriptor, ERROR_INVALID_HANDLE},
+    {kernel::ErrorNoMemory, ERROR_NOT_ENOUGH_MEMORY},
+    {kernel::ErrorReadOnlyFs, ERROR_WRITE_PROTECT},
+    {kernel::ErrorNoSuchDevice, ERROR_BAD_UNIT},
+    {kernel::ErrorNoDevice, ERROR_BAD_UNIT},
+    {kernel::ErrorInputOutput, ERROR_GEN_FAILURE},
+    {kernel::ErrorTextBusy, ERROR_SHARING_VIOLATION},
+    {kernel::ErrorBusy, ERROR_BUSY},
+    {kernel::ErrorNotSupported, ERROR_NOT_SUPPORTED},
+    {kernel::ErrorExists, ERROR_FILE_EXISTS},
+    {kernel::ErrorInvalid, ERROR_INVALID_PARAMETER},
+    {kernel::ErrorOverflow, ERROR_INVALID_PARAMETER},
+    {kernel::ErrorNoSpace, ERROR_DISK_FULL},
+    {kernel::ErrorQuota, ERROR_DISK_FULL},
+    {kernel::ErrorSeekPipe, ERROR_SEEK_ON_DEVICE},
+    {kernel::ErrorNameTooLong, ERROR_FILENAME_EXCED_RANGE},
+    {kernel::ErrorFileTooBig, ERROR_FILE_TOO_LARGE},
+    {kernel::ErrorBrokenPipe, ERROR_NO_DATA}, // a write to a pipe nobody reads
+    {kernel::ErrorFault, ERROR_NOACCESS},
+    {kernel::ErrorLoop, ERROR_CANT_RESOLVE_FILENAME},
 };
 
 } // namespace
 
-DWORD Win32ErrorOf(int hostError) {
+DWORD Win32ErrorOf(int kernelError) {
     for (const ErrorPair& pair : errorMap) {
-        if (pair.host == hostError) {
+        if (pair.host == kernelError) {
             return pair.win32;
         }
     }

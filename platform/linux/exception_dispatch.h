@@ -4,14 +4,8 @@
 #pragma once
 
 #include "platform/exceptions.h"
-
-#include <signal.h>
-#include <ucontext.h>
-
-// The thread environment block; only its leading NT_TIB is kept here.
-struct TEB {
-    NT_TIB Tib;
-};
+#include "platform/linux/kernel/signals.h"
+#include "platform/linux/thread_block.h"
 
 // Catches the host's fault signals, on an alternate stack, and hands them to
 // the dispatcher. Called once, by PlatformStart, before the program's entry.
@@ -34,16 +28,17 @@ bool IsSoundRegistration(const EXCEPTION_REGISTRATION_RECORD* link);
 int SignalForCode(DWORD code);
 
 // The exception record and context of a fault signal.
-void TranslateHostSignal(int signal, const siginfo_t* info, const ucontext_t* host,
-                         EXCEPTION_RECORD* record, CONTEXT* context);
-void ContextFromHost(const ucontext_t* host, CONTEXT* context);
+void TranslateHostSignal(int signal, const kernel::SignalInfo* info,
+                         const kernel::UserContext* host, EXCEPTION_RECORD* record,
+                         CONTEXT* context);
+void ContextFromHost(const kernel::UserContext* host, CONTEXT* context);
 // Gives a handler's changes to the integer and control registers back to the
 // interrupted code.
-void ContextToHost(const CONTEXT* context, ucontext_t* host);
+void ContextToHost(const CONTEXT* context, kernel::UserContext* host);
 
 // Copies size bytes from address without faulting; false when any of them
 // cannot be read.
-bool ReadProcessBytes(ULONG_PTR address, void* buffer, size_t size);
+bool ReadProcessBytes(ULONG_PTR address, void* buffer, SIZE_T size);
 // True when the instruction at the context's Eip is one that user code may
 // not execute (hlt, cli, port I/O, ...): the host reports those as a general
 // protection fault, as it does for other faults.

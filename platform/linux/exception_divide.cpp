@@ -23,13 +23,13 @@ DWORD Displacement32(const BYTE* at) {
 
 // The memory operand's address from the ModRM byte at bytes[i]; false when
 // the bytes run out.
-bool OperandAddress(const CONTEXT* context, const FaultingInstruction& instruction, size_t i,
+bool OperandAddress(const CONTEXT* context, const FaultingInstruction& instruction, SIZE_T i,
                     DWORD* address) {
     const BYTE* bytes = instruction.bytes;
-    size_t length = instruction.length;
+    SIZE_T length = instruction.length;
     unsigned mod = bytes[i] >> 6;
     unsigned rm = bytes[i] & 7;
-    size_t at = i + 1;
+    SIZE_T at = i + 1;
     DWORD base = 0;
     if (rm == 4) {
         if (at >= length) {
@@ -78,7 +78,7 @@ bool OperandAddress(const CONTEXT* context, const FaultingInstruction& instructi
 bool IsDivisorZero(const CONTEXT* context) {
     FaultingInstruction instruction;
     ReadFaultingInstruction(context, &instruction);
-    size_t i = instruction.opcode;
+    SIZE_T i = instruction.opcode;
     if (i + 1 >= instruction.length) {
         return true;
     }
@@ -88,7 +88,7 @@ bool IsDivisorZero(const CONTEXT* context) {
     if ((opcode != 0xF6 && opcode != 0xF7) || (operation != 6 && operation != 7)) {
         return true;
     }
-    size_t width = opcode == 0xF6 ? 1 : instruction.operand16 ? 2 : 4;
+    SIZE_T width = opcode == 0xF6 ? 1 : instruction.operand16 ? 2 : 4;
     DWORD divisor = 0;
     if (modrm >> 6 == 3) {
         divisor = width == 1 ? Register8(context, modrm & 7) : Register32(context, modrm & 7);

@@ -8,7 +8,7 @@ void ReadFaultingInstruction(const CONTEXT* context, FaultingInstruction* instru
                             &instruction->bytes[instruction->length], 1)) {
         ++instruction->length;
     }
-    size_t& i = instruction->opcode;
+    SIZE_T& i = instruction->opcode;
     for (; i < instruction->length; ++i) {
         switch (instruction->bytes[i]) {
         case 0x66:

@@ -5,12 +5,12 @@
 #include "platform/linux/exception_dispatch.h"
 
 // The longest x86 instruction.
-constexpr size_t MaxInstruction = 15;
+constexpr SIZE_T MaxInstruction = 15;
 
 struct FaultingInstruction {
     BYTE bytes[MaxInstruction];
-    size_t length;  // bytes that could be read
-    size_t opcode;  // index of the first byte after the prefixes
+    SIZE_T length;  // bytes that could be read
+    SIZE_T opcode;  // index of the first byte after the prefixes
     bool operand16; // 0x66
     bool address16; // 0x67
     bool fsOrGs;    // a segment override whose base is not 0

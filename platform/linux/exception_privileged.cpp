@@ -5,7 +5,7 @@
 bool IsPrivilegedInstruction(const CONTEXT* context) {
     FaultingInstruction instruction;
     ReadFaultingInstruction(context, &instruction);
-    size_t i = instruction.opcode;
+    SIZE_T i = instruction.opcode;
     if (i >= instruction.length) {
         return false;
     }

@@ -1,24 +1,29 @@
 // The host's fault signals, caught on an alternate stack and dispatched.
 #include "platform/linux/exception_dispatch.h"
+#include "platform/linux/kernel/signals.h"
 
-#include <pthread.h>
-#include <sys/mman.h>
-#include <unistd.h>
+// Handlers return through this, which hands the saved context back to the
+// kernel (the layer has no C library to lend it one).
+extern "C" void PlatformSignalReturn(void);
+KERNEL_SIGNAL_RESTORER(PlatformSignalReturn);
 
 namespace {
 
 // Room for the handlers, the unwind's clean-ups and the program's end, with
-// the thread's own stack used up; a guard page lies below it.
-constexpr size_t AlternateStackSize = 64 * 1024;
+// the thread's own stack used up. In static memory: its pages are touched
+// only when a handler runs.
+constexpr SIZE_T AlternateStackSize = 64 * 1024;
+alignas(16) char alternateStack[AlternateStackSize];
 
-constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGINT};
+constexpr int FaultSignals[] = {kernel::SignalSegment, kernel::SignalBus, kernel::SignalFloat,
+                                kernel::SignalIllegal, kernel::SignalTrap};
 
-void OnHostSignal(int signal, siginfo_t* info, void* host) {
+void OnHostSignal(int signal, kernel::SignalInfo* info, void* host) {
     // A fault signal sent by a process is no fault of this thread's code.
-    if (signal != SIGINT && info->si_code <= 0) {
+    if (signal != kernel::SignalInterrupt && info->code <= 0) {
         DieBySignal(signal);
     }
-    ucontext_t* interrupted = static_cast<ucontext_t*>(host);
+    kernel::UserContext* interrupted = static_cast<kernel::UserContext*>(host);
     EXCEPTION_RECORD record;
     CONTEXT context;
     TranslateHostSignal(signal, info, interrupted, &record, &context);
@@ -29,57 +34,51 @@ void OnHostSignal(int signal, siginfo_t* info, void* host) {
 }
 
 void StartAlternateStack() {
-    long page = sysconf(_SC_PAGESIZE);
-    size_t guard = page > 0 ? static_cast<size_t>(page) : 4096;
-    void* area = mmap(nullptr, guard + AlternateStackSize, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (area == MAP_FAILED) {
-        return;
-    }
-    mprotect(area, guard, PROT_NONE);
-    stack_t stack = {};
-    stack.ss_sp = static_cast<char*>(area) + guard;
-    stack.ss_size = AlternateStackSize;
-    sigaltstack(&stack, nullptr);
+    kernel::SignalStack stack = {alternateStack, 0, AlternateStackSize};
+    kernel::SetSignalStack(&stack);
 }
 
-// The top of the thread's stack, so that a bad access above it is not taken
-// for an overflow.
-void RecordStackBounds() {
-    pthread_attr_t attributes;
-    if (pthread_getattr_np(pthread_self(), &attributes) != 0) {
-        return;
-    }
-    void* low;
-    size_t size;
-    if (pthread_attr_getstack(&attributes, &low, &size) == 0) {
-        NT_TIB* tib = &NtCurrentTeb()->Tib;
-        tib->StackLimit = low;
-        tib->StackBase = static_cast<char*>(low) + size;
-    }
-    pthread_attr_destroy(&attributes);
+void IgnoreSignal(int signal) {
+    kernel::SignalAction ignore = {};
+    ignore.handler = kernel::HandlerIgnore;
+    ignore.flags = kernel::ActionRestorer;
+    ignore.restorer = reinterpret_cast<unsigned long>(PlatformSignalReturn);
+    kernel::SetSignalAction(signal, &ignore, nullptr);
 }
 
 } // namespace
 
 void StartExceptionDispatch(void) {
-    RecordStackBounds();
     StartAlternateStack();
-    struct sigaction action = {};
-    action.sa_sigaction = OnHostSignal;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    kernel::SignalAction action = {};
+    action.handler = reinterpret_cast<unsigned long>(OnHostSignal);
+    action.flags = kernel::ActionInfo | kernel::ActionOnStack | kernel::ActionRestorer;
+    action.restorer = reinterpret_cast<unsigned long>(PlatformSignalReturn);
     // One dispatch at a time: an interrupt waits until a fault's is over.
-    sigemptyset(&action.sa_mask);
+    kernel::SignalSet faults = {};
     for (int signal : FaultSignals) {
-        sigaddset(&action.sa_mask, signal);
+        kernel::AddSignal(&faults, signal);
     }
+    action.mask = faults;
+    kernel::AddSignal(&action.mask, kernel::SignalInterrupt);
     for (int signal : FaultSignals) {
-        struct sigaction previous;
-        // An interrupt the program was started to ignore stays ignored.
-        if (signal == SIGINT && sigaction(SIGINT, nullptr, &previous) == 0 &&
-            previous.sa_handler == SIG_IGN) {
-            continue;
-        }
-        sigaction(signal, &action, nullptr);
+        kernel::SetSignalAction(signal, &action, nullptr);
     }
+    // An interrupt the program was started to ignore stays ignored: the
+    // previous action comes back with the same call and is put back at once.
+    kernel::SignalAction previous = {};
+    if (!kernel::Failed(kernel::SetSignalAction(kernel::SignalInterrupt, &action, &previous)) &&
+        previous.handler == kernel::HandlerIgnore) {
+        kernel::SetSignalAction(kernel::SignalInterrupt, &previous, nullptr);
+    }
+    // A parent may have blocked the fault signals before starting the
+    // program; blocked, a fault would kill the process without a report. An
+    // interrupt stays blocked when the parent blocked it.
+    kernel::SetSignalMask(kernel::MaskUnblock, &faults, nullptr);
+
+    // A write to a pipe nobody reads fails with ERROR_NO_DATA on Windows, and
+    // a write past the file-size limit fails too (EFBIG, ERROR_FILE_TOO_LARGE):
+    // neither may end the process.
+    IgnoreSignal(kernel::SignalPipe);
+    IgnoreSignal(kernel::SignalFileSize);
 }

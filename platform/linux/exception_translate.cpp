@@ -14,8 +14,8 @@ constexpr int TrapPageFault = 14;
 constexpr int TrapFloat = 16;
 
 // Page-fault error code bits: a write; an instruction fetch.
-constexpr greg_t PageFaultWrite = 0x2;
-constexpr greg_t PageFaultFetch = 0x10;
+constexpr unsigned long PageFaultWrite = 0x2;
+constexpr unsigned long PageFaultFetch = 0x10;
 
 // x87 status word bits.
 constexpr DWORD FpuInvalid = 0x01;
@@ -32,7 +32,7 @@ void SetAccessParameters(EXCEPTION_RECORD* record, ULONG_PTR access, ULONG_PTR a
     record->ExceptionInformation[1] = address;
 }
 
-void TranslateMemoryFault(int trap, const siginfo_t* info, const ucontext_t* host,
+void TranslateMemoryFault(int trap, const kernel::SignalInfo* info, const kernel::UserContext* host,
                           EXCEPTION_RECORD* record, const CONTEXT* context) {
     if (trap == TrapOverflow) {
         // into traps after itself; the record names the instruction.
@@ -44,7 +44,7 @@ void TranslateMemoryFault(int trap, const siginfo_t* info, const ucontext_t* hos
         record->ExceptionCode = EXCEPTION_ARRAY_BOUNDS_EXCEEDED;
         return;
     }
-    if (trap == TrapProtection && info->si_code == SI_KERNEL) {
+    if (trap == TrapProtection && info->code == kernel::CodeKernel) {
         if (IsPrivilegedInstruction(context)) {
             record->ExceptionCode = EXCEPTION_PRIV_INSTRUCTION;
             return;
@@ -54,10 +54,10 @@ void TranslateMemoryFault(int trap, const siginfo_t* info, const ucontext_t* hos
         SetAccessParameters(record, EXCEPTION_READ_FAULT, ~ULONG_PTR{0});
         return;
     }
-    ULONG_PTR address = reinterpret_cast<ULONG_PTR>(info->si_addr);
+    ULONG_PTR address = reinterpret_cast<ULONG_PTR>(info->address);
     ULONG_PTR access = EXCEPTION_READ_FAULT;
     if (trap == TrapPageFault) {
-        greg_t error = host->uc_mcontext.gregs[REG_ERR];
+        unsigned long error = host->machine.registers[kernel::RegisterError];
         access = (error & PageFaultFetch) != 0   ? EXCEPTION_EXECUTE_FAULT
                  : (error & PageFaultWrite) != 0 ? EXCEPTION_WRITE_FAULT
                                                  : EXCEPTION_READ_FAULT;
@@ -94,27 +94,27 @@ DWORD FpuExceptionCode(DWORD status, DWORD control) {
 
 DWORD FloatCodeOf(int hostCode) {
     switch (hostCode) {
-    case FPE_FLTDIV:
+    case kernel::CodeFloatDivide:
         return EXCEPTION_FLT_DIVIDE_BY_ZERO;
-    case FPE_FLTOVF:
+    case kernel::CodeFloatOverflow:
         return EXCEPTION_FLT_OVERFLOW;
-    case FPE_FLTUND:
+    case kernel::CodeFloatUnderflow:
         return EXCEPTION_FLT_UNDERFLOW;
-    case FPE_FLTRES:
+    case kernel::CodeFloatInexact:
         return EXCEPTION_FLT_INEXACT_RESULT;
     default:
         return EXCEPTION_FLT_INVALID_OPERATION;
     }
 }
 
-void TranslateArithmeticFault(int trap, const siginfo_t* info, EXCEPTION_RECORD* record,
+void TranslateArithmeticFault(int trap, const kernel::SignalInfo* info, EXCEPTION_RECORD* record,
                               const CONTEXT* context) {
-    if (trap == TrapDivide || info->si_code == FPE_INTDIV) {
+    if (trap == TrapDivide || info->code == kernel::CodeIntegerDivide) {
         record->ExceptionCode =
             IsDivisorZero(context) ? EXCEPTION_INT_DIVIDE_BY_ZERO : EXCEPTION_INT_OVERFLOW;
         return;
     }
-    if (info->si_code == FPE_INTOVF) {
+    if (info->code == kernel::CodeIntegerOverflow) {
         record->ExceptionCode = EXCEPTION_INT_OVERFLOW;
         return;
     }
@@ -129,30 +129,32 @@ void TranslateArithmeticFault(int trap, const siginfo_t* info, EXCEPTION_RECORD*
             record->ExceptionAddress = reinterpret_cast<LPVOID>(fpu.ErrorOffset);
         }
     }
-    record->ExceptionCode = code != 0 ? code : FloatCodeOf(info->si_code);
+    record->ExceptionCode = code != 0 ? code : FloatCodeOf(info->code);
 }
 
 } // namespace
 
-void TranslateHostSignal(int signal, const siginfo_t* info, const ucontext_t* host,
-                         EXCEPTION_RECORD* record, CONTEXT* context) {
+void TranslateHostSignal(int signal, const kernel::SignalInfo* info,
+                         const kernel::UserContext* host, EXCEPTION_RECORD* record,
+                         CONTEXT* context) {
     ContextFromHost(host, context);
     *record = {};
     record->ExceptionAddress = reinterpret_cast<LPVOID>(context->Eip);
-    int trap = static_cast<int>(host->uc_mcontext.gregs[REG_TRAPNO]);
+    int trap = static_cast<int>(host->machine.registers[kernel::RegisterTrap]);
     switch (signal) {
-    case SIGSEGV:
-    case SIGBUS:
+    case kernel::SignalSegment:
+    case kernel::SignalBus:
         TranslateMemoryFault(trap, info, host, record, context);
         break;
-    case SIGFPE:
+    case kernel::SignalFloat:
         TranslateArithmeticFault(trap, info, record, context);
         break;
-    case SIGILL:
-        record->ExceptionCode = info->si_code == ILL_PRVOPC ? EXCEPTION_PRIV_INSTRUCTION
-                                                            : EXCEPTION_ILLEGAL_INSTRUCTION;
+    case kernel::SignalIllegal:
+        record->ExceptionCode = info->code == kernel::CodePrivileged
+                                    ? EXCEPTION_PRIV_INSTRUCTION
+                                    : EXCEPTION_ILLEGAL_INSTRUCTION;
         break;
-    case SIGTRAP:
+    case kernel::SignalTrap:
         if (trap == TrapDebug) {
             record->ExceptionCode = EXCEPTION_SINGLE_STEP;
             break;
@@ -163,7 +165,7 @@ void TranslateHostSignal(int signal, const siginfo_t* info, const ucontext_t* ho
             record->ExceptionAddress = reinterpret_cast<LPVOID>(context->Eip - 1);
         }
         break;
-    case SIGINT:
+    case kernel::SignalInterrupt:
         record->ExceptionCode = STATUS_CONTROL_C_EXIT;
         break;
     }

@@ -1,20 +1,18 @@
 // The end of an exception that no handler took.
 #include "platform/linux/exception_dispatch.h"
-
-#include <unistd.h>
+#include "platform/linux/kernel/process.h"
+#include "platform/linux/kernel/signals.h"
 
 void DieBySignal(int signal) {
-    struct sigaction host = {};
-    host.sa_handler = SIG_DFL;
-    sigemptyset(&host.sa_mask);
-    sigaction(signal, &host, nullptr);
-    sigset_t pending;
-    sigemptyset(&pending);
-    sigaddset(&pending, signal);
-    sigprocmask(SIG_UNBLOCK, &pending, nullptr);
-    raise(signal);
+    kernel::SignalAction host = {};
+    host.handler = kernel::HandlerDefault;
+    kernel::SetSignalAction(signal, &host, nullptr);
+    kernel::SignalSet pending = {};
+    kernel::AddSignal(&pending, signal);
+    kernel::SetSignalMask(kernel::MaskUnblock, &pending, nullptr);
+    kernel::SignalThread(kernel::ProcessId(), kernel::ThreadId(), signal);
     // Only a signal whose default is to be ignored comes back here.
-    _exit(128 + signal);
+    kernel::ExitGroup(128 + signal);
 }
 
 int SignalForCode(DWORD code) {
@@ -24,7 +22,7 @@ int SignalForCode(DWORD code) {
     case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
     case EXCEPTION_INT_OVERFLOW:
     case EXCEPTION_PRIV_INSTRUCTION:
-        return SIGSEGV;
+        return kernel::SignalSegment;
     case EXCEPTION_INT_DIVIDE_BY_ZERO:
     case EXCEPTION_FLT_DENORMAL_OPERAND:
     case EXCEPTION_FLT_DIVIDE_BY_ZERO:
@@ -33,15 +31,15 @@ int SignalForCode(DWORD code) {
     case EXCEPTION_FLT_OVERFLOW:
     case EXCEPTION_FLT_STACK_CHECK:
     case EXCEPTION_FLT_UNDERFLOW:
-        return SIGFPE;
+        return kernel::SignalFloat;
     case EXCEPTION_ILLEGAL_INSTRUCTION:
-        return SIGILL;
+        return kernel::SignalIllegal;
     case EXCEPTION_BREAKPOINT:
     case EXCEPTION_SINGLE_STEP:
-        return SIGTRAP;
+        return kernel::SignalTrap;
     case STATUS_CONTROL_C_EXIT:
-        return SIGINT;
+        return kernel::SignalInterrupt;
     default:
-        return SIGABRT;
+        return kernel::SignalAbort;
     }
 }

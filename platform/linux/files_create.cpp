@@ -2,71 +2,78 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/linux/failure_point.h"
+#include "platform/linux/files_type.h"
 #include "platform/linux/handles.h"
 #include "platform/linux/host.h"
-
-#include <errno.h>
-#include <fcntl.h>
-#include <stdio.h>
-#include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <string>
+#include "platform/linux/kernel/errors.h"
+#include "platform/linux/kernel/files.h"
+#include "platform/linux/text.h"
 
 namespace {
 
+constexpr SIZE_T LongestPath = 4096; // PATH_MAX, with its NUL
+
 // Windows tells a missing folder from a missing file; ENOENT does not.
 DWORD MissingError(const char* name) {
-    const char* slash = strrchr(name, '/');
-    if (slash == nullptr || slash == name) {
-        return ERROR_FILE_NOT_FOUND;
+    SIZE_T length = TextLength(name);
+    SIZE_T slash = length;
+    while (slash > 0 && name[slash - 1] != '/') {
+        --slash;
     }
-    std::string folder(name, static_cast<size_t>(slash - name));
-    struct stat st;
-    if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (slash <= 1) {
+        return ERROR_FILE_NOT_FOUND; // no folder part, or the root
+    }
+    if (slash - 1 >= LongestPath) {
+        return ERROR_PATH_NOT_FOUND;
+    }
+    char folder[LongestPath];
+    CopyMemory(folder, name, slash - 1);
+    folder[slash - 1] = 0;
+    kernel::FileStatus status;
+    if (!kernel::Failed(kernel::Stat(folder, &status)) &&
+        (status.mode & kernel::ModeTypeMask) == kernel::ModeFolder) {
         return ERROR_FILE_NOT_FOUND;
     }
     return ERROR_PATH_NOT_FOUND;
 }
 
-HANDLE FailOpen(const char* name) {
-    StoreLastError(errno == ENOENT ? MissingError(name) : Win32ErrorOf(errno));
+HANDLE FailOpen(const char* name, long result) {
+    StoreLastError(result == -kernel::ErrorNoEntry ? MissingError(name)
+                                                   : Win32ErrorOf(static_cast<int>(-result)));
     return INVALID_HANDLE_VALUE;
 }
 
 HANDLE FailWith(int fd, DWORD code) {
-    close(fd);
+    kernel::Close(fd);
     StoreLastError(code);
     return INVALID_HANDLE_VALUE;
 }
 
 // Opens or creates, and tells which it did.
-int OpenOrCreate(const char* name, int flags, bool* existed) {
-    int fd = open(name, flags | O_CREAT | O_EXCL, 0666);
-    if (fd >= 0 || errno != EEXIST) {
+long OpenOrCreate(const char* name, int flags, bool* existed) {
+    long fd = kernel::Open(name, flags | kernel::OpenCreate | kernel::OpenExclusive, 0666);
+    if (!kernel::Failed(fd) || fd != -kernel::ErrorExists) {
         *existed = false;
         return fd;
     }
     *existed = true;
-    return open(name, flags | O_CREAT, 0666);
+    return kernel::Open(name, flags | kernel::OpenCreate, 0666);
 }
 
 // Empties the file behind fd, also when fd itself was opened for reading only.
-bool Truncate(int fd, bool writable) {
+long Truncate(int fd, bool writable) {
     if (writable) {
-        return ftruncate(fd, 0) == 0;
+        return kernel::Truncate(fd, 0);
     }
-    char path[32];
-    snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-    int writer = open(path, O_WRONLY | O_CLOEXEC);
-    if (writer < 0) {
-        return false;
+    char path[32] = "/proc/self/fd/";
+    SIZE_T at = TextLength(path);
+    path[at + FormatDecimal(static_cast<unsigned long>(fd), path + at)] = 0;
+    long writer = kernel::Open(path, kernel::OpenWrite | kernel::OpenCloseOnExec);
+    if (kernel::Failed(writer)) {
+        return writer;
     }
-    bool done = ftruncate(writer, 0) == 0;
-    int saved = errno;
-    close(writer);
-    errno = saved;
+    long done = kernel::Truncate(static_cast<int>(writer), 0);
+    kernel::Close(static_cast<int>(writer));
     return done;
 }
 
@@ -88,52 +95,66 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD, SECURITY_
     }
     bool reads = (access & GENERIC_READ) != 0;
     bool writes = (access & GENERIC_WRITE) != 0;
-    int flags = O_CLOEXEC | O_NOCTTY | (writes ? (reads ? O_RDWR : O_WRONLY) : O_RDONLY);
+    int flags = kernel::OpenCloseOnExec | kernel::OpenNoTerminal |
+                (writes ? (reads ? kernel::OpenReadWrite : kernel::OpenWrite) : kernel::OpenRead);
 
-    int fd;
+    long opened;
     bool existed = true;
     switch (disposition) {
     case CREATE_NEW:
-        fd = open(name, flags | O_CREAT | O_EXCL, 0666);
+        opened = kernel::Open(name, flags | kernel::OpenCreate | kernel::OpenExclusive, 0666);
         existed = false;
         break;
     case CREATE_ALWAYS:
     case OPEN_ALWAYS:
-        fd = OpenOrCreate(name, flags, &existed);
+        opened = OpenOrCreate(name, flags, &existed);
         break;
     case OPEN_EXISTING:
     case TRUNCATE_EXISTING:
-        fd = open(name, flags);
+        opened = kernel::Open(name, flags);
         break;
     default:
         StoreLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    if (fd < 0) {
-        return FailOpen(name);
+    if (kernel::Failed(opened)) {
+        return FailOpen(name, opened);
     }
+    int fd = static_cast<int>(opened);
 
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        return FailWith(fd, Win32ErrorOf(errno));
-    }
-    // Windows opens no folder as a file.
-    if (S_ISDIR(st.st_mode)) {
-        return FailWith(fd, ERROR_ACCESS_DENIED);
-    }
-    bool truncates = existed && (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING);
-    // A file without any write bit carries Windows' read-only attribute: it
-    // refuses writing and truncation to everyone, root included. The check
-    // comes before the truncation so that such a file keeps its content.
-    bool readOnly = S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
-    if (existed && readOnly && (writes || truncates)) {
-        return FailWith(fd, ERROR_ACCESS_DENIED);
-    }
-    if (truncates && S_ISREG(st.st_mode) && !Truncate(fd, writes)) {
-        return FailWith(fd, Win32ErrorOf(errno));
+    // A file this call created is a new, empty regular file: nothing to check.
+    DWORD fileType = FILE_TYPE_DISK;
+    if (existed) {
+        kernel::FileStatus status;
+        long result = kernel::FileStat(fd, &status);
+        if (kernel::Failed(result)) {
+            return FailWith(fd, Win32ErrorOf(static_cast<int>(-result)));
+        }
+        unsigned type = status.mode & kernel::ModeTypeMask;
+        fileType = FileTypeOfMode(status.mode);
+        // Windows opens no folder as a file.
+        if (type == kernel::ModeFolder) {
+            return FailWith(fd, ERROR_ACCESS_DENIED);
+        }
+        bool truncates = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
+        // A file without any write bit carries Windows' read-only attribute:
+        // it refuses writing and truncation to everyone, root included. The
+        // check comes before the truncation so that such a file keeps its
+        // content.
+        bool readOnly = type == kernel::ModeRegular && (status.mode & kernel::ModeAnyWrite) == 0;
+        if (readOnly && (writes || truncates)) {
+            return FailWith(fd, ERROR_ACCESS_DENIED);
+        }
+        if (truncates && type == kernel::ModeRegular) {
+            result = Truncate(fd, writes);
+            if (kernel::Failed(result)) {
+                return FailWith(fd, Win32ErrorOf(static_cast<int>(-result)));
+            }
+        }
     }
     if (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) {
         StoreLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     }
+    RecordDescriptor(fd, writes, fileType);
     return HandleOfDescriptor(fd);
 }

@@ -4,19 +4,25 @@
 #include "platform/linux/failure_point.h"
 #include "platform/linux/handles.h"
 #include "platform/linux/host.h"
-
-#include <errno.h>
-#include <unistd.h>
+#include "platform/linux/kernel/errors.h"
+#include "platform/linux/kernel/files.h"
 
 namespace {
 
-// The most one host call moves: ssize_t must hold the count.
+// The most one host call moves: a signed result must hold the count.
 constexpr DWORD LargestTransfer = 1u << 30;
 
-// The handle was checked before the transfer, so EBADF means it was not
-// opened for this direction, which Windows reports as access denied.
-void StoreTransferError() {
-    StoreLastError(errno == EBADF ? ERROR_ACCESS_DENIED : Win32ErrorOf(errno));
+// EBADF for a descriptor the layer opened means it was not opened for this
+// direction, which Windows reports as access denied. A descriptor it did not
+// open (a standard one) may also have been closed under the process.
+void StoreTransferError(int fd, long result) {
+    if (result != -kernel::ErrorBadDescriptor) {
+        StoreKernelError(result);
+        return;
+    }
+    bool closed = DescriptorWrites(fd) < 0 &&
+                  kernel::Failed(kernel::Control(fd, kernel::ControlGetDescriptorFlags));
+    StoreLastError(closed ? ERROR_INVALID_HANDLE : ERROR_ACCESS_DENIED);
 }
 
 // What ReadFile and WriteFile do first: clear the caller's count, give the
@@ -44,12 +50,12 @@ extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD
     if (fd < 0) {
         return FALSE;
     }
-    ssize_t n;
+    long n;
     do {
-        n = ::read(fd, buffer, count < LargestTransfer ? count : LargestTransfer);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-        StoreTransferError();
+        n = kernel::Read(fd, buffer, count < LargestTransfer ? count : LargestTransfer);
+    } while (n == -kernel::ErrorInterrupted);
+    if (kernel::Failed(n)) {
+        StoreTransferError(fd, n);
         return FALSE;
     }
     if (read != nullptr) {
@@ -59,7 +65,8 @@ extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD
 }
 
 // Writes every byte or fails: a partial write is carried on until the whole
-// count is out or the host reports an error.
+// count is out or the host reports an error. A write past the file-size
+// limit fails with ERROR_FILE_TOO_LARGE (the platform ignores SIGXFSZ).
 extern "C" BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written,
                                  OVERLAPPED* overlapped) {
     int fd = TransferDescriptor("WriteFile", file, written, overlapped);
@@ -70,12 +77,12 @@ extern "C" BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWO
     DWORD done = 0;
     while (done < count) {
         DWORD part = count - done < LargestTransfer ? count - done : LargestTransfer;
-        ssize_t n = ::write(fd, next + done, part);
-        if (n < 0 && errno == EINTR) {
+        long n = kernel::Write(fd, next + done, part);
+        if (n == -kernel::ErrorInterrupted) {
             continue;
         }
-        if (n < 0) {
-            StoreTransferError();
+        if (kernel::Failed(n)) {
+            StoreTransferError(fd, n);
             break;
         }
         if (n == 0) {

@@ -4,14 +4,13 @@
 #include "platform/linux/failure_point.h"
 #include "platform/linux/handles.h"
 #include "platform/linux/host.h"
+#include "platform/linux/kernel/files.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <stdint.h>
-#include <sys/stat.h>
-#include <unistd.h>
+namespace {
 
-static_assert(sizeof(off_t) == 8, "the platform is built with 64-bit file offsets");
+constexpr long long LargestPosition = 0x7FFFFFFFFFFFFFFFLL;
+
+} // namespace
 
 extern "C" DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh,
                                        DWORD method) {
@@ -23,26 +22,28 @@ extern "C" DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanc
         return INVALID_SET_FILE_POINTER;
     }
     // Without a high part the distance is a signed 32-bit value.
-    int64_t move = distance;
+    long long move = distance;
     if (distanceHigh != nullptr) {
-        move = static_cast<int64_t>(
-            (static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh)) << 32) |
-            static_cast<uint32_t>(distance));
+        move = static_cast<long long>(
+            (static_cast<unsigned long long>(static_cast<DWORD>(*distanceHigh)) << 32) |
+            static_cast<DWORD>(distance));
     }
-    int64_t base;
+    long long base = 0;
+    long result = 0;
     switch (method) {
     case FILE_BEGIN:
-        base = 0;
         break;
     case FILE_CURRENT:
-        base = lseek(fd, 0, SEEK_CUR);
+        result = kernel::Seek(fd, 0, kernel::SeekCurrent, &base);
         break;
     case FILE_END: {
-        struct stat st;
-        base = fstat(fd, &st) == 0 ? st.st_size : -1;
+        kernel::FileStatus status;
+        result = kernel::FileStat(fd, &status);
+        base = status.size;
         // Only a seekable descriptor has an end to move from.
-        if (base >= 0 && lseek(fd, 0, SEEK_CUR) < 0) {
-            base = -1;
+        long long here;
+        if (!kernel::Failed(result)) {
+            result = kernel::Seek(fd, 0, kernel::SeekCurrent, &here);
         }
         break;
     }
@@ -50,27 +51,29 @@ extern "C" DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanc
         StoreLastError(ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;
     }
-    if (base < 0) {
-        StoreHostError();
+    if (kernel::Failed(result)) {
+        StoreKernelError(result);
         return INVALID_SET_FILE_POINTER;
     }
-    if ((move > 0 && base > INT64_MAX - move) || (move < 0 && base + move < 0)) {
+    if ((move > 0 && base > LargestPosition - move) || (move < 0 && base + move < 0)) {
         StoreLastError(move < 0 ? ERROR_NEGATIVE_SEEK : ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;
     }
-    int64_t target = base + move;
+    long long target = base + move;
     // A position the low part alone cannot carry needs the high part.
-    if (distanceHigh == nullptr && target >= static_cast<int64_t>(INVALID_SET_FILE_POINTER)) {
+    if (distanceHigh == nullptr && target >= static_cast<long long>(INVALID_SET_FILE_POINTER)) {
         StoreLastError(ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;
     }
-    if (lseek(fd, target, SEEK_SET) < 0) {
-        StoreHostError();
+    long long reached;
+    result = kernel::Seek(fd, target, kernel::SeekSet, &reached);
+    if (kernel::Failed(result)) {
+        StoreKernelError(result);
         return INVALID_SET_FILE_POINTER;
     }
-    DWORD low = static_cast<DWORD>(static_cast<uint64_t>(target) & 0xFFFFFFFFu);
+    DWORD low = static_cast<DWORD>(static_cast<unsigned long long>(target) & 0xFFFFFFFFu);
     if (distanceHigh != nullptr) {
-        *distanceHigh = static_cast<LONG>(static_cast<uint64_t>(target) >> 32);
+        *distanceHigh = static_cast<LONG>(static_cast<unsigned long long>(target) >> 32);
         if (low == INVALID_SET_FILE_POINTER) {
             StoreLastError(ERROR_SUCCESS); // tells this position from a failure
         }
@@ -86,14 +89,22 @@ extern "C" BOOL WINAPI SetEndOfFile(HANDLE file) {
     if (fd < 0) {
         return FALSE;
     }
-    int mode = fcntl(fd, F_GETFL);
-    if (mode >= 0 && (mode & O_ACCMODE) == O_RDONLY) {
+    int writes = DescriptorWrites(fd);
+    if (writes < 0) {
+        long mode = kernel::Control(fd, kernel::ControlGetStatusFlags);
+        writes = kernel::Failed(mode) || (mode & kernel::OpenAccessMask) != kernel::OpenRead;
+    }
+    if (writes == 0) {
         StoreLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    off_t here = lseek(fd, 0, SEEK_CUR);
-    if (here < 0 || ftruncate(fd, here) != 0) {
-        StoreHostError();
+    long long here;
+    long result = kernel::Seek(fd, 0, kernel::SeekCurrent, &here);
+    if (!kernel::Failed(result)) {
+        result = kernel::Truncate(fd, here);
+    }
+    if (kernel::Failed(result)) {
+        StoreKernelError(result);
         return FALSE;
     }
     return TRUE;

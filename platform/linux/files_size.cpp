@@ -4,9 +4,7 @@
 #include "platform/linux/failure_point.h"
 #include "platform/linux/handles.h"
 #include "platform/linux/host.h"
-
-#include <stdint.h>
-#include <sys/stat.h>
+#include "platform/linux/kernel/files.h"
 
 extern "C" DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh) {
     if (FailureDue("GetFileSize")) {
@@ -16,12 +14,13 @@ extern "C" DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh) {
     if (fd < 0) {
         return INVALID_FILE_SIZE;
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        StoreHostError();
+    kernel::FileStatus status;
+    long result = kernel::FileStat(fd, &status);
+    if (kernel::Failed(result)) {
+        StoreKernelError(result);
         return INVALID_FILE_SIZE;
     }
-    uint64_t size = static_cast<uint64_t>(st.st_size);
+    unsigned long long size = static_cast<unsigned long long>(status.size);
     DWORD low = static_cast<DWORD>(size & 0xFFFFFFFFu);
     if (sizeHigh != nullptr) {
         *sizeHigh = static_cast<DWORD>(size >> 32);

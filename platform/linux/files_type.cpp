@@ -1,12 +1,27 @@
 // GetFileType.
+#include "platform/linux/files_type.h"
+
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/linux/failure_point.h"
 #include "platform/linux/handles.h"
 #include "platform/linux/host.h"
+#include "platform/linux/kernel/files.h"
 
-#include <sys/stat.h>
+DWORD FileTypeOfMode(unsigned mode) {
+    switch (mode & kernel::ModeTypeMask) {
+    case kernel::ModeCharacter:
+        return FILE_TYPE_CHAR;
+    case kernel::ModePipe:
+    case kernel::ModeSocket:
+        return FILE_TYPE_PIPE;
+    default:
+        return FILE_TYPE_DISK;
+    }
+}
 
+// A file the layer opened has its type in the handle table (a descriptor's
+// type cannot change); any other descriptor is asked of the kernel.
 extern "C" DWORD WINAPI GetFileType(HANDLE file) {
     if (FailureDue("GetFileType")) {
         return FILE_TYPE_UNKNOWN;
@@ -15,16 +30,15 @@ extern "C" DWORD WINAPI GetFileType(HANDLE file) {
     if (fd < 0) {
         return FILE_TYPE_UNKNOWN;
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        StoreHostError();
+    DWORD known = DescriptorType(fd);
+    if (known != FILE_TYPE_UNKNOWN) {
+        return known;
+    }
+    kernel::FileStatus status;
+    long result = kernel::FileStat(fd, &status);
+    if (kernel::Failed(result)) {
+        StoreKernelError(result);
         return FILE_TYPE_UNKNOWN;
     }
-    if (S_ISCHR(st.st_mode)) {
-        return FILE_TYPE_CHAR; // terminals, /dev/null and the like
-    }
-    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
-        return FILE_TYPE_PIPE;
-    }
-    return FILE_TYPE_DISK;
+    return FileTypeOfMode(status.mode);
 }

@@ -1,44 +1,124 @@
-// LocalAlloc, LocalFree and LocalSize: fixed blocks from the host's malloc,
-// each behind a small header that records its exact size.
+// LocalAlloc, LocalFree and LocalSize: fixed blocks, each in a mapping of
+// its own behind a small header that records its exact size. The layer keeps
+// its own table of the live blocks, and a few freed mappings for reuse.
 #include "platform/memory.h"
 
 #include "platform/errors.h"
 #include "platform/linux/failure_point.h"
 #include "platform/linux/host.h"
+#include "platform/linux/kernel/memory.h"
 #include "platform/linux/memory_blocks.h"
-
-#include <stdint.h>
-#include <stdlib.h>
-
-#include <unordered_set>
+#include "platform/linux/text.h"
 
 namespace {
 
-// 16 bytes keep the block on malloc's 16-byte alignment.
+// 16 bytes keep the block on a 16-byte boundary.
 struct BlockHeader {
     DWORD tag;
-    SIZE_T size;
-    DWORD unused[2];
+    SIZE_T size;    // as asked
+    SIZE_T mapping; // bytes mapped, header included
+    DWORD unused;
 };
 static_assert(sizeof(BlockHeader) == 16);
 
-constexpr DWORD LiveTag = 0x4B4C424C;  // "LBLK"
-constexpr DWORD FreedTag = 0x44455246; // "FRED"
+constexpr DWORD LiveTag = 0x4B4C424C; // "LBLK"
 
-// The blocks LocalAlloc gave and LocalFree has not taken back. A pointer is
-// looked up here before anything in front of it is read: a freed block may
-// have gone back to the system, and any other pointer may sit at the start
-// of a mapping.
-std::unordered_set<uintptr_t>& LiveBlocks() {
-    static std::unordered_set<uintptr_t> live;
-    return live;
+// The largest block offered: the mapping's size must fit in a word.
+constexpr SIZE_T LargestBlock = 0x7FFF0000;
+
+// ---- The table of live blocks: open addressing over their addresses. ----
+// A pointer is looked up here before anything in front of it is read: a
+// freed block's mapping may be gone, and any other pointer may sit at the
+// start of a mapping.
+constexpr ULONG_PTR EmptySlot = 0;
+constexpr ULONG_PTR FreedSlot = 1; // a block was here; lookups go on past it
+
+constexpr SIZE_T FirstCapacity = 256;
+ULONG_PTR firstTable[FirstCapacity];
+ULONG_PTR* table = firstTable;
+SIZE_T capacity = FirstCapacity; // a power of two
+SIZE_T used;                     // live and freed slots together
+
+SIZE_T SlotOf(ULONG_PTR address, SIZE_T mask) {
+    return ((address >> 4) * 2654435761u) & mask;
 }
 
-// The header of a block LocalAlloc gave, or null. A pointer that is not such
-// a block would corrupt the host's heap if handed to free, so it is refused.
+ULONG_PTR* FindSlot(ULONG_PTR address) {
+    SIZE_T mask = capacity - 1;
+    for (SIZE_T i = SlotOf(address, mask);; i = (i + 1) & mask) {
+        if (table[i] == address || table[i] == EmptySlot) {
+            return &table[i];
+        }
+    }
+}
+
+// Makes room for one more entry; false when the system has no memory for a
+// larger table.
+bool Reserve() {
+    if ((used + 1) * 2 <= capacity) {
+        return true;
+    }
+    // Twice the size when many entries are live; else the same size, swept
+    // of the slots freed blocks left.
+    SIZE_T live = static_cast<SIZE_T>(LocalBlockCount);
+    SIZE_T grown = live * 4 >= capacity ? capacity * 2 : capacity;
+    ULONG_PTR* fresh = static_cast<ULONG_PTR*>(kernel::MapMemory(grown * sizeof(ULONG_PTR)));
+    if (fresh == nullptr) {
+        return false;
+    }
+    ULONG_PTR* old = table;
+    SIZE_T oldCapacity = capacity;
+    table = fresh;
+    capacity = grown;
+    used = 0;
+    for (SIZE_T i = 0; i < oldCapacity; ++i) {
+        if (old[i] != EmptySlot && old[i] != FreedSlot) {
+            *FindSlot(old[i]) = old[i];
+            ++used;
+        }
+    }
+    if (old != firstTable) {
+        kernel::UnmapMemory(old, oldCapacity * sizeof(ULONG_PTR));
+    }
+    return true;
+}
+
+// ---- Freed mappings kept for reuse. ----
+// The heap hands a region back the moment it is wholly free and takes a new
+// one soon after; keeping a few saves a map and an unmap each time.
+constexpr SIZE_T KeptMappings = 4;
+constexpr SIZE_T LargestKept = 256 * 1024;
+void* kept[KeptMappings];
+SIZE_T keptSize[KeptMappings];
+
+void* TakeKept(SIZE_T mapping) {
+    for (SIZE_T i = 0; i < KeptMappings; ++i) {
+        if (kept[i] != nullptr && keptSize[i] == mapping) {
+            void* found = kept[i];
+            kept[i] = nullptr;
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void GiveBack(void* base, SIZE_T mapping) {
+    if (mapping <= LargestKept) {
+        for (SIZE_T i = 0; i < KeptMappings; ++i) {
+            if (kept[i] == nullptr) {
+                kept[i] = base;
+                keptSize[i] = mapping;
+                return;
+            }
+        }
+    }
+    kernel::UnmapMemory(base, mapping);
+}
+
+// The header of a block LocalAlloc gave, or null.
 BlockHeader* HeaderOf(HLOCAL memory) {
-    uintptr_t address = reinterpret_cast<uintptr_t>(memory);
-    if (LiveBlocks().count(address) == 0) {
+    ULONG_PTR address = reinterpret_cast<ULONG_PTR>(memory);
+    if (address <= FreedSlot || *FindSlot(address) != address) {
         return nullptr;
     }
     BlockHeader* header = reinterpret_cast<BlockHeader*>(address) - 1;
@@ -57,20 +137,31 @@ extern "C" HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) {
         StoreLastError(ERROR_INVALID_PARAMETER); // only fixed memory is offered
         return nullptr;
     }
-    if (bytes > SIZE_MAX - sizeof(BlockHeader)) {
+    if (bytes > LargestBlock || !Reserve()) {
         StoreLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    size_t total = sizeof(BlockHeader) + bytes;
-    void* block = (flags & LMEM_ZEROINIT) != 0 ? calloc(1, total) : malloc(total);
-    if (block == nullptr) {
+    SIZE_T mapping = (sizeof(BlockHeader) + bytes + kernel::PageSize - 1) & ~(kernel::PageSize - 1);
+    BlockHeader* header = static_cast<BlockHeader*>(TakeKept(mapping));
+    if (header != nullptr && (flags & LMEM_ZEROINIT) != 0) {
+        ZeroMemory(header + 1, bytes);
+    }
+    if (header == nullptr) {
+        header = static_cast<BlockHeader*>(kernel::MapMemory(mapping));
+    }
+    if (header == nullptr) {
         StoreLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    BlockHeader* header = static_cast<BlockHeader*>(block);
     header->tag = LiveTag;
     header->size = bytes;
-    LiveBlocks().insert(reinterpret_cast<uintptr_t>(header + 1));
+    header->mapping = mapping;
+    ULONG_PTR address = reinterpret_cast<ULONG_PTR>(header + 1);
+    ULONG_PTR* slot = FindSlot(address);
+    if (*slot == EmptySlot) {
+        ++used;
+    }
+    *slot = address;
     ++LocalBlockCount;
     return header + 1;
 }
@@ -87,10 +178,10 @@ extern "C" HLOCAL WINAPI LocalFree(HLOCAL memory) {
         StoreLastError(ERROR_INVALID_HANDLE);
         return memory;
     }
-    header->tag = FreedTag;
-    LiveBlocks().erase(reinterpret_cast<uintptr_t>(memory)); // a second LocalFree is refused
-    free(header);
+    *FindSlot(reinterpret_cast<ULONG_PTR>(memory)) = FreedSlot; // a second LocalFree is refused
+    header->tag = 0;
     --LocalBlockCount;
+    GiveBack(header, header->mapping);
     return nullptr;
 }
 

@@ -2,22 +2,19 @@
 #include "platform/errors.h"
 #include "platform/linux/failure_point.h"
 #include "platform/linux/host.h"
+#include "platform/linux/kernel/errors.h"
+#include "platform/linux/kernel/files.h"
 #include "platform/linux/module_image.h"
+#include "platform/linux/text.h"
 #include "platform/process.h"
 
-#include <errno.h>
-#include <limits.h>
-#include <string.h>
-#include <unistd.h>
-
-long ExecutablePath(char* buffer, size_t size) {
-    ssize_t n = readlink("/proc/self/exe", buffer, size);
-    if (n < 0) {
-        return -1;
+long ExecutablePath(char* buffer, SIZE_T size) {
+    long n = kernel::ReadLink("/proc/self/exe", buffer, size);
+    if (kernel::Failed(n)) {
+        return n;
     }
-    if (static_cast<size_t>(n) >= size) {
-        errno = ENAMETOOLONG;
-        return -1;
+    if (static_cast<SIZE_T>(n) >= size) {
+        return -kernel::ErrorNameTooLong;
     }
     buffer[n] = 0;
     return n;
@@ -33,10 +30,10 @@ extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD s
         StoreLastError(ERROR_MOD_NOT_FOUND);
         return 0;
     }
-    char path[PATH_MAX];
+    char path[4096];
     long length = ExecutablePath(path, sizeof path);
     if (length < 0) {
-        StoreHostError();
+        StoreKernelError(length);
         return 0;
     }
     if (size == 0) {
@@ -44,10 +41,10 @@ extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD s
         return 0;
     }
     if (static_cast<DWORD>(length) < size) {
-        memcpy(buffer, path, static_cast<size_t>(length) + 1);
+        CopyMemory(buffer, path, static_cast<SIZE_T>(length) + 1);
         return static_cast<DWORD>(length);
     }
-    memcpy(buffer, path, size - 1);
+    CopyMemory(buffer, path, size - 1);
     buffer[size - 1] = 0;
     StoreLastError(ERROR_INSUFFICIENT_BUFFER);
     return size;

@@ -7,12 +7,36 @@
 #include "platform/linux/module_image.h"
 #include "platform/process.h"
 
-#include <elf.h>
-#include <link.h>
-#include <stddef.h>
-#include <stdint.h>
-
 namespace {
+
+// The parts of the 32-bit ELF file and program headers read here.
+struct ElfHeader {
+    BYTE ident[16];
+    WORD type;
+    WORD machine;
+    DWORD version;
+    DWORD entry;
+    DWORD programHeaders; // file offset of the program header table
+    DWORD sectionHeaders;
+    DWORD flags;
+    WORD headerSize;
+    WORD programHeaderSize;
+    WORD programHeaderCount;
+};
+
+struct ProgramHeader {
+    DWORD type;
+    DWORD offset;
+    DWORD address;
+    DWORD physicalAddress;
+    DWORD fileSize;
+    DWORD memorySize;
+    DWORD flags;
+    DWORD align;
+};
+
+constexpr DWORD SegmentLoad = 1;    // PT_LOAD
+constexpr DWORD SegmentExecute = 1; // PF_X
 
 struct SynthesizedImage {
     IMAGE_DOS_HEADER dos;
@@ -22,35 +46,51 @@ struct SynthesizedImage {
 alignas(16) SynthesizedImage image;
 bool imageReady;
 
-// The load address of the main executable's first executable segment. The
-// main executable is the first object dl_iterate_phdr reports.
-int FindCodeSegment(struct dl_phdr_info* info, size_t, void* data) {
-    uintptr_t* start = static_cast<uintptr_t*>(data);
-    for (size_t i = 0; i < info->dlpi_phnum; ++i) {
-        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-        if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X) != 0) {
-            *start = info->dlpi_addr + segment.p_vaddr;
-            break;
+} // namespace
+
+// The linker places this symbol at the main executable's own ELF header,
+// loaded with its first segment.
+extern "C" const ElfHeader __ehdr_start [[gnu::visibility("hidden")]];
+
+namespace {
+
+// The load address of the main executable's first executable segment: the
+// header's own segment (file offset 0) tells the load bias.
+ULONG_PTR CodeSegmentStart() {
+    const ElfHeader* header = &__ehdr_start;
+    const BYTE* base = reinterpret_cast<const BYTE*>(header);
+    ULONG_PTR bias = 0;
+    ULONG_PTR code = 0;
+    for (WORD i = 0; i < header->programHeaderCount; ++i) {
+        const ProgramHeader* segment = reinterpret_cast<const ProgramHeader*>(
+            base + header->programHeaders + i * header->programHeaderSize);
+        if (segment->type != SegmentLoad) {
+            continue;
+        }
+        if (segment->offset == 0) {
+            bias = reinterpret_cast<ULONG_PTR>(base) - segment->address;
+        }
+        if (code == 0 && (segment->flags & SegmentExecute) != 0) {
+            code = segment->address;
         }
     }
-    return 1; // the first object only
+    return code + bias;
 }
 
 } // namespace
 
 HMODULE MainModuleImage(void) {
     if (!imageReady) {
-        uintptr_t codeStart = 0;
-        dl_iterate_phdr(FindCodeSegment, &codeStart);
+        ULONG_PTR codeStart = CodeSegmentStart();
         image.dos.e_magic = IMAGE_DOS_SIGNATURE;
-        image.dos.e_lfanew = offsetof(SynthesizedImage, nt);
+        image.dos.e_lfanew = __builtin_offsetof(SynthesizedImage, nt);
         image.nt.Signature = IMAGE_NT_SIGNATURE;
         image.nt.FileHeader.Machine = 0x14C; // IMAGE_FILE_MACHINE_I386
         image.nt.FileHeader.SizeOfOptionalHeader = sizeof(IMAGE_OPTIONAL_HEADER32_START);
         image.nt.OptionalHeader.Magic = 0x10B; // a 32-bit image
         // Relative to the header, modulo 2^32: the code may lie below it.
         image.nt.OptionalHeader.BaseOfCode =
-            static_cast<DWORD>(codeStart - reinterpret_cast<uintptr_t>(&image));
+            static_cast<DWORD>(codeStart - reinterpret_cast<ULONG_PTR>(&image));
         imageReady = true;
     }
     return &image;

@@ -1,30 +1,65 @@
 // The set-up before the program's entry.
 #include "platform/linux/exception_dispatch.h"
+#include "platform/linux/failure_point.h"
+#include "platform/linux/handles.h"
 #include "platform/linux/host.h"
+#include "platform/linux/kernel/files.h"
+#include "platform/linux/kernel/process.h"
 #include "platform/linux/start.h"
+#include "platform/linux/text.h"
+#include "platform/linux/thread_block.h"
 
-#include <signal.h>
-#include <stdio.h>
-#include <unistd.h>
+namespace {
 
-void PlatformStart(int argc, char** argv) {
-    size_t length;
-    if (!ComposeCommandLine(argc, argv, &length)) {
-        // Windows refuses to start a process with a longer line.
-        char message[128];
-        int n = snprintf(message, sizeof message,
-                         "encoder: command line of %zu characters is longer than %zu\n", length,
-                         MaxCommandLine);
-        if (n > 0) {
-            ssize_t ignored = write(2, message, static_cast<size_t>(n));
-            (void)ignored;
+// Windows refuses to start a process with a longer line.
+[[noreturn]] void RefuseLongLine(SIZE_T length) {
+    char message[128];
+    SIZE_T n = 0;
+    auto add = [&](const char* text) {
+        for (; *text != 0; ++text) {
+            message[n++] = *text;
         }
-        _exit(126);
-    }
-    // A write to a pipe nobody reads fails with ERROR_NO_DATA on Windows; it
-    // must not end the process.
-    signal(SIGPIPE, SIG_IGN);
+    };
+    add("encoder: command line of ");
+    n += FormatDecimal(length, message + n);
+    add(" characters is longer than ");
+    n += FormatDecimal(MaxCommandLine, message + n);
+    add("\n");
+    kernel::Write(2, message, n);
+    kernel::ExitGroup(126);
+}
 
-    // ---- Exception set-up (signal handlers, alternate stack) goes here. ----
+// The auxiliary vector follows the environment's terminating null.
+void ReadAuxiliaryVector(char** envp) {
+    char** entry = envp;
+    while (*entry != nullptr) {
+        ++entry;
+    }
+    const unsigned long* aux = reinterpret_cast<const unsigned long*>(entry + 1);
+    for (; aux[0] != kernel::AuxEnd; aux += 2) {
+        if (aux[0] == kernel::AuxExecutableName) {
+            ExecutableName = reinterpret_cast<const char*>(aux[1]);
+        }
+    }
+}
+
+} // namespace
+
+void PlatformStart(int argc, char** argv, char** envp) {
+    StartThreadBlock();
+    // The argument vector lies at the top of the initial stack.
+    RecordStackBounds(argv);
+    StartStandardHandles();
+    if (envp != nullptr) {
+        ProcessEnvironment = envp;
+        ReadAuxiliaryVector(envp);
+    }
+    SIZE_T length;
+    if (!ComposeCommandLine(argc, argv, &length)) {
+        RefuseLongLine(length);
+    }
     StartExceptionDispatch();
+    // The test build reads its failure plan now, so a plan it cannot read
+    // ends the process before the program runs.
+    StartFailureSwitch();
 }

@@ -1,15 +1,37 @@
-// The host's entry: prepares the process as Windows hands it over, then runs
-// the program, which never returns. PROGRAM_ENTRY names the program's entry
-// function (the encoder's by default).
+// The process entry: prepares the process as Windows hands it over, then
+// runs the program's entry (PROGRAM_ENTRY, EncoderMain unless the build names
+// another), which never returns.
+//
+// With PLATFORM_KERNEL_ENTRY the kernel enters here at _start and the
+// program links no C library; otherwise (the sanitizer build, test
+// programs) the host's C library starts the process and calls main.
 #include "platform/linux/start.h"
-#include "platform/process.h"
 
 #ifndef PROGRAM_ENTRY
 #define PROGRAM_ENTRY EncoderMain
 #endif
+
 extern "C" [[noreturn]] void PROGRAM_ENTRY(void);
 
-int main(int argc, char** argv) {
-    PlatformStart(argc, argv);
+#ifdef PLATFORM_KERNEL_ENTRY
+
+#include "platform/linux/kernel/arch_i386.h"
+
+// stack: argc, then argv..., 0, then envp..., 0, then the auxiliary vector.
+extern "C" [[noreturn, gnu::used]] void ProcessStart(long* stack) {
+    int argc = static_cast<int>(stack[0]);
+    char** argv = reinterpret_cast<char**>(stack + 1);
+    PlatformStart(argc, argv, argv + argc + 1);
     PROGRAM_ENTRY();
 }
+
+KERNEL_PROCESS_ENTRY(ProcessStart);
+
+#else
+
+int main(int argc, char** argv, char** envp) {
+    PlatformStart(argc, argv, envp);
+    PROGRAM_ENTRY();
+}
+
+#endif

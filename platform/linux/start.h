@@ -1,7 +1,9 @@
 // Process set-up before the program's entry runs.
 #pragma once
 
-// Composes the command line (ends the process with status 126 when it is too
-// long, as Windows refuses to start such a process) and prepares the process
-// the way Windows hands it over.
-void PlatformStart(int argc, char** argv);
+// Prepares the process the way Windows hands it over: the thread's
+// information block, the standard handles, the fault signals, and the raw
+// command line (ends the process with status 126 when it is too long, as
+// Windows refuses to start such a process). envp is followed by the
+// auxiliary vector, as the kernel lays out the initial stack.
+void PlatformStart(int argc, char** argv, char** envp);

@@ -16,6 +16,6 @@ extern "C" BOOL WINAPI GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCL
     *record = entry->record;
     // As in Win32: the name handed back is the caller's own.
     record->lpszClassName = className;
-    record->lpszMenuName = entry->menuIsText ? entry->menuName.c_str() : entry->record.lpszMenuName;
+    record->lpszMenuName = entry->menuIsText ? entry->menuName : entry->record.lpszMenuName;
     return TRUE;
 }

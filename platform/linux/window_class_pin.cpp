@@ -1,9 +1,12 @@
-// Keeping a window procedure's module loaded.
+// Keeping a window procedure's module loaded, for hosts that load modules
+// with the dynamic loader: linked into those hosts, not into the layer.
 #include "platform/linux/window_class_registry.h"
 
 #include <dlfcn.h>
 
-void PinModuleOf(const void* address) {
+namespace {
+
+void PinLoadedModule(const void* address) {
     Dl_info info;
     if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) {
         return;
@@ -13,3 +16,9 @@ void PinModuleOf(const void* address) {
     // itself, which stays loaded anyway.
     dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
+
+[[gnu::constructor]] void InstallModulePin() {
+    PinModuleOf = PinLoadedModule;
+}
+
+} // namespace

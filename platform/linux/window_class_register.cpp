@@ -2,6 +2,7 @@
 #include "platform/errors.h"
 #include "platform/linux/failure_point.h"
 #include "platform/linux/host.h"
+#include "platform/linux/text.h"
 #include "platform/linux/window_class_registry.h"
 
 namespace {
@@ -12,8 +13,8 @@ constexpr ATOM FirstClassAtom = 0xC000;
 ATOM UnusedAtom() {
     for (unsigned atom = FirstClassAtom; atom <= 0xFFFF; ++atom) {
         bool taken = false;
-        for (const WindowClassEntry& entry : WindowClasses()) {
-            taken = taken || entry.atom == atom;
+        for (const WindowClassEntry& entry : WindowClasses) {
+            taken = taken || (entry.used && entry.atom == atom);
         }
         if (!taken) {
             return static_cast<ATOM>(atom);
@@ -24,6 +25,26 @@ ATOM UnusedAtom() {
 
 bool IsText(LPCSTR name) {
     return reinterpret_cast<ULONG_PTR>(name) >= 0x10000;
+}
+
+// Copies text into a registry field; false when it is longer than a class
+// name may be.
+bool CopyName(char* field, LPCSTR text) {
+    SIZE_T length = TextLength(text);
+    if (length > LongestClassName) {
+        return false;
+    }
+    CopyMemory(field, text, length + 1);
+    return true;
+}
+
+WindowClassEntry* FreeEntry() {
+    for (WindowClassEntry& entry : WindowClasses) {
+        if (!entry.used) {
+            return &entry;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -43,23 +64,25 @@ extern "C" ATOM WINAPI RegisterClassA(const WNDCLASSA* record) {
         return 0;
     }
     ATOM atom = UnusedAtom();
-    if (atom == 0) {
+    WindowClassEntry* entry = FreeEntry();
+    if (atom == 0 || entry == nullptr) {
         StoreLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
-    WindowClassEntry entry{};
-    entry.instance = record->hInstance;
-    entry.name = record->lpszClassName;
-    entry.atom = atom;
-    entry.record = *record;
     // The caller's strings may go once this returns: keep copies.
-    entry.menuIsText = IsText(record->lpszMenuName);
-    if (entry.menuIsText) {
-        entry.menuName = record->lpszMenuName;
+    bool menuIsText = IsText(record->lpszMenuName);
+    if (!CopyName(entry->name, record->lpszClassName) ||
+        (menuIsText && !CopyName(entry->menuName, record->lpszMenuName))) {
+        StoreLastError(ERROR_INVALID_PARAMETER);
+        return 0;
     }
+    entry->instance = record->hInstance;
+    entry->atom = atom;
+    entry->record = *record;
+    entry->menuIsText = menuIsText;
     if (PinModuleOf != nullptr) {
         PinModuleOf(reinterpret_cast<const void*>(record->lpfnWndProc));
     }
-    WindowClasses().push_back(entry);
+    entry->used = true;
     return atom;
 }

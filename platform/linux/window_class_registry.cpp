@@ -1,6 +1,9 @@
 // The registry's storage and lookup.
 #include "platform/linux/window_class_registry.h"
 
+WindowClassEntry WindowClasses[WindowClassCapacity];
+void (*PinModuleOf)(const void* address);
+
 namespace {
 
 bool IsAtom(LPCSTR name) {
@@ -12,9 +15,9 @@ char FoldCase(char c) {
 }
 
 // Win32 compares class names without regard to case; only ASCII letters fold.
-bool SameName(const std::string& stored, LPCSTR name) {
-    size_t i = 0;
-    for (; i < stored.size(); ++i) {
+bool SameName(const char* stored, LPCSTR name) {
+    SIZE_T i = 0;
+    for (; stored[i] != 0; ++i) {
         if (name[i] == '\0' || FoldCase(stored[i]) != FoldCase(name[i])) {
             return false;
         }
@@ -24,15 +27,9 @@ bool SameName(const std::string& stored, LPCSTR name) {
 
 } // namespace
 
-std::list<WindowClassEntry>& WindowClasses() {
-    // Never destroyed: a module may still look a class up while the process ends.
-    static auto* classes = new std::list<WindowClassEntry>;
-    return *classes;
-}
-
 WindowClassEntry* FindWindowClass(HINSTANCE instance, LPCSTR name) {
-    for (WindowClassEntry& entry : WindowClasses()) {
-        if (entry.instance != instance) {
+    for (WindowClassEntry& entry : WindowClasses) {
+        if (!entry.used || entry.instance != instance) {
             continue;
         }
         bool match = IsAtom(name) ? entry.atom == reinterpret_cast<ULONG_PTR>(name)

@@ -5,27 +5,29 @@
 //
 // Where it differs from Windows: there are no windows, so no system or
 // global classes and no class is ever in use; names fold only ASCII letters;
-// a class's window procedure keeps its module loaded (PinModuleOf), where
-// Windows would leave a procedure registered under another module's handle
-// dangling once its own module went.
+// a host with a dynamic loader keeps a class's module loaded (PinModuleOf),
+// where Windows would leave a procedure registered under another module's
+// handle dangling once its own module went.
 #pragma once
 
 #include "platform/window_class.h"
 
-#include <list>
-#include <string>
+// Win32 class names are at most 256 characters.
+constexpr SIZE_T LongestClassName = 256;
 
 struct WindowClassEntry {
+    bool used;
     HINSTANCE instance;
-    std::string name; // as registered; looked up without regard to case
-    ATOM atom;        // what RegisterClassA answered
-    WNDCLASSA record; // name pointers are set when the record is handed out
-    bool menuIsText;  // lpszMenuName was text, kept in menuName
-    std::string menuName;
+    ATOM atom;                       // what RegisterClassA answered
+    WNDCLASSA record;                // name pointers are set when the record is handed out
+    bool menuIsText;                 // lpszMenuName was text, kept in menuName
+    char name[LongestClassName + 1]; // as registered; looked up without regard to case
+    char menuName[LongestClassName + 1];
 };
 
-// A list, so that entries never move while others come and go.
-std::list<WindowClassEntry>& WindowClasses();
+// Fixed storage: entries never move while others come and go.
+constexpr SIZE_T WindowClassCapacity = 64;
+extern WindowClassEntry WindowClasses[WindowClassCapacity];
 
 // The entry keyed (instance, name), or null. A name whose value is below
 // 0x10000 is an atom, as in Win32 (so a null name finds nothing).
@@ -33,10 +35,7 @@ WindowClassEntry* FindWindowClass(HINSTANCE instance, LPCSTR name);
 
 // Keeps loaded, for the life of the process, the module that holds code at
 // address: a registered class outlives any one module, so its window
-// procedure must stay callable.
-//
-// Weak, so that only a host that links the whole layer has it: a host that
-// loads modules must (they find all their Win32 functions in it), while a
-// statically linked program loads none and so keeps the dynamic loader's
-// functions out of its link.
-[[gnu::weak]] void PinModuleOf(const void* address);
+// procedure must stay callable. Null, and not part of the layer: a host that
+// loads modules (the tests of shared objects) sets it with its dynamic loader
+// (window_class_pin.cpp); a program that loads none has no use for it.
+extern void (*PinModuleOf)(const void* address);

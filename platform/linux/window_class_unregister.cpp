@@ -13,6 +13,6 @@ extern "C" BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
         StoreLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
     }
-    WindowClasses().remove_if([found](const WindowClassEntry& entry) { return &entry == found; });
+    found->used = false;
     return TRUE;
 }

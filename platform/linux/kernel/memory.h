@@ -1,0 +1,27 @@
+// Anonymous memory mappings.
+#pragma once
+
+#include "platform/linux/kernel/arch_i386.h"
+
+namespace kernel {
+
+enum Protection : long { ProtectNone = 0, ProtectRead = 1, ProtectWrite = 2 };
+enum MapFlag : long { MapPrivate = 0x02, MapAnonymous = 0x20 };
+
+constexpr unsigned long PageSize = 4096;
+
+// Private zero-filled pages; null when the kernel refuses them.
+inline void* MapMemory(unsigned long bytes, long protection = ProtectRead | ProtectWrite) {
+    long block[6] = {0, static_cast<long>(bytes), protection, MapPrivate | MapAnonymous, -1, 0};
+    long result = Call(CallMmap, reinterpret_cast<long>(block));
+    return Failed(result) ? nullptr : reinterpret_cast<void*>(result);
+}
+inline long UnmapMemory(void* address, unsigned long bytes) {
+    return Call(CallMunmap, reinterpret_cast<long>(address), static_cast<long>(bytes));
+}
+inline long Protect(void* address, unsigned long bytes, long protection) {
+    return Call(CallMprotect, reinterpret_cast<long>(address), static_cast<long>(bytes),
+                protection);
+}
+
+} // namespace kernel

@@ -1,0 +1,50 @@
+// Small text and byte helpers of the Linux layer, which links no C library.
+#pragma once
+
+#include "platform/win32_types.h"
+
+inline SIZE_T TextLength(const char* text) {
+    SIZE_T n = 0;
+    while (text[n] != 0) {
+        ++n;
+    }
+    return n;
+}
+
+inline bool SameText(const char* a, const char* b) {
+    while (*a != 0 && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+inline void CopyMemory(void* to, const void* from, SIZE_T count) {
+    char* out = static_cast<char*>(to);
+    const char* in = static_cast<const char*>(from);
+    for (SIZE_T i = 0; i < count; ++i) {
+        out[i] = in[i];
+    }
+}
+
+inline void ZeroMemory(void* to, SIZE_T count) {
+    char* out = static_cast<char*>(to);
+    for (SIZE_T i = 0; i < count; ++i) {
+        out[i] = 0;
+    }
+}
+
+// Writes value in decimal at out, which has room for 10 digits; returns the
+// count written.
+inline SIZE_T FormatDecimal(unsigned long value, char* out) {
+    char digits[10];
+    SIZE_T n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (SIZE_T i = 0; i < n; ++i) {
+        out[i] = digits[n - 1 - i];
+    }
+    return n;
+}

@@ -1,0 +1,25 @@
+// The thread information block of the Linux layer: each thread gets one, and
+// its fs segment points at it, so NtCurrentTeb reads it as on Windows.
+#pragma once
+
+#include "platform/exceptions.h"
+
+// The block's leading part, at the offsets Windows gives these fields.
+struct TEB {
+    NT_TIB Tib;                // 0x00: the chain's head at fs:[0], Self at fs:[0x18]
+    LPVOID EnvironmentPointer; // 0x1C
+    DWORD ClientId[2];         // 0x20: process and thread
+    LPVOID ActiveRpcHandle;    // 0x28
+    LPVOID ThreadLocalStorage; // 0x2C
+    LPVOID ProcessEnvironment; // 0x30
+    DWORD LastErrorValue;      // 0x34
+};
+static_assert(__builtin_offsetof(TEB, Tib.Self) == 0x18);
+static_assert(__builtin_offsetof(TEB, LastErrorValue) == 0x34);
+
+// Gives the calling thread a block, with an empty chain, and points its fs
+// segment at it. Once per thread; later calls change nothing.
+void StartThreadBlock(void);
+// Records the bounds of the thread's stack in its block: top is the highest
+// address of the stack; the lowest is where RLIMIT_STACK lets it grow.
+void RecordStackBounds(void* top);
