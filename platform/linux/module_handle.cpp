@@ -5,6 +5,7 @@
 #include "platform/linux/failure_point.h"
 #include "platform/linux/host.h"
 #include "platform/linux/module_image.h"
+#include "platform/linux/text.h"
 #include "platform/process.h"
 
 namespace {
@@ -49,29 +50,32 @@ bool imageReady;
 } // namespace
 
 // The linker places this symbol at the main executable's own ELF header,
-// loaded with its first segment.
-extern "C" const ElfHeader __ehdr_start [[gnu::visibility("hidden")]];
+// loaded with its first segment. Declared as bytes of unknown extent: the
+// headers are copied out of them.
+[[gnu::visibility("hidden")]] extern "C" const BYTE __ehdr_start[];
 
 namespace {
 
 // The load address of the main executable's first executable segment: the
 // header's own segment (file offset 0) tells the load bias.
 ULONG_PTR CodeSegmentStart() {
-    const ElfHeader* header = &__ehdr_start;
-    const BYTE* base = reinterpret_cast<const BYTE*>(header);
+    const BYTE* base = __ehdr_start;
+    ElfHeader header;
+    CopyMemory(&header, base, sizeof header);
     ULONG_PTR bias = 0;
     ULONG_PTR code = 0;
-    for (WORD i = 0; i < header->programHeaderCount; ++i) {
-        const ProgramHeader* segment = reinterpret_cast<const ProgramHeader*>(
-            base + header->programHeaders + i * header->programHeaderSize);
-        if (segment->type != SegmentLoad) {
+    for (WORD i = 0; i < header.programHeaderCount; ++i) {
+        ProgramHeader segment;
+        CopyMemory(&segment, base + header.programHeaders + i * header.programHeaderSize,
+                   sizeof segment);
+        if (segment.type != SegmentLoad) {
             continue;
         }
-        if (segment->offset == 0) {
-            bias = reinterpret_cast<ULONG_PTR>(base) - segment->address;
+        if (segment.offset == 0) {
+            bias = reinterpret_cast<ULONG_PTR>(base) - segment.address;
         }
-        if (code == 0 && (segment->flags & SegmentExecute) != 0) {
-            code = segment->address;
+        if (code == 0 && (segment.flags & SegmentExecute) != 0) {
+            code = segment.address;
         }
     }
     return code + bias;
