@@ -52,7 +52,7 @@ bool imageReady;
 // The linker places this symbol at the main executable's own ELF header,
 // loaded with its first segment. Declared as bytes of unknown extent: the
 // headers are copied out of them.
-[[gnu::visibility("hidden")]] extern "C" const BYTE __ehdr_start[];
+extern "C" const BYTE __ehdr_start[] __attribute__((visibility("hidden")));
 
 namespace {
 
