@@ -8,6 +8,7 @@
 #include "platform/linux/host.h"
 #include "platform/linux/kernel/memory.h"
 #include "platform/linux/memory_blocks.h"
+#include "platform/linux/memory_poison.h"
 #include "platform/linux/text.h"
 
 namespace {
@@ -103,6 +104,7 @@ void* TakeKept(SIZE_T mapping) {
 }
 
 void GiveBack(void* base, SIZE_T mapping) {
+    MarkUsable(base, mapping);
     if (mapping <= LargestKept) {
         for (SIZE_T i = 0; i < KeptMappings; ++i) {
             if (kept[i] == nullptr) {
@@ -153,6 +155,9 @@ extern "C" HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) {
         StoreLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
+    // Past the block's bytes, up to the mapping's end, nothing may be touched.
+    MarkUnusable(header, mapping);
+    MarkUsable(header, sizeof(BlockHeader) + bytes);
     header->tag = LiveTag;
     header->size = bytes;
     header->mapping = mapping;

@@ -5,7 +5,6 @@
 #include "platform/linux/failure_point.h"
 #include "platform/linux/host.h"
 #include "platform/linux/module_image.h"
-#include "platform/linux/text.h"
 #include "platform/process.h"
 
 namespace {
@@ -50,32 +49,38 @@ bool imageReady;
 } // namespace
 
 // The linker places this symbol at the main executable's own ELF header,
-// loaded with its first segment. Declared as bytes of unknown extent: the
-// headers are copied out of them.
+// loaded with its first segment.
 extern "C" const BYTE __ehdr_start[] __attribute__((visibility("hidden")));
 
 namespace {
 
+// The headers are read in place. The symbol itself has no extent the
+// compiler may check against (the sanitizer build would), so its address is
+// taken through an empty assembly statement.
+const BYTE* ImageStart() {
+    const BYTE* base = __ehdr_start;
+    asm("" : "+r"(base));
+    return base;
+}
+
 // The load address of the main executable's first executable segment: the
 // header's own segment (file offset 0) tells the load bias.
 ULONG_PTR CodeSegmentStart() {
-    const BYTE* base = __ehdr_start;
-    ElfHeader header;
-    CopyMemory(&header, base, sizeof header);
+    const BYTE* base = ImageStart();
+    const ElfHeader* header = reinterpret_cast<const ElfHeader*>(base);
     ULONG_PTR bias = 0;
     ULONG_PTR code = 0;
-    for (WORD i = 0; i < header.programHeaderCount; ++i) {
-        ProgramHeader segment;
-        CopyMemory(&segment, base + header.programHeaders + i * header.programHeaderSize,
-                   sizeof segment);
-        if (segment.type != SegmentLoad) {
+    for (WORD i = 0; i < header->programHeaderCount; ++i) {
+        const ProgramHeader* segment = reinterpret_cast<const ProgramHeader*>(
+            base + header->programHeaders + i * header->programHeaderSize);
+        if (segment->type != SegmentLoad) {
             continue;
         }
-        if (segment.offset == 0) {
-            bias = reinterpret_cast<ULONG_PTR>(base) - segment.address;
+        if (segment->offset == 0) {
+            bias = reinterpret_cast<ULONG_PTR>(base) - segment->address;
         }
-        if (code == 0 && (segment.flags & SegmentExecute) != 0) {
-            code = segment.address;
+        if (code == 0 && (segment->flags & SegmentExecute) != 0) {
+            code = segment->address;
         }
     }
     return code + bias;

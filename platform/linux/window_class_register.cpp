@@ -13,8 +13,8 @@ constexpr ATOM FirstClassAtom = 0xC000;
 ATOM UnusedAtom() {
     for (unsigned atom = FirstClassAtom; atom <= 0xFFFF; ++atom) {
         bool taken = false;
-        for (const WindowClassEntry& entry : WindowClasses) {
-            taken = taken || (entry.used && entry.atom == atom);
+        for (SIZE_T i = 0; i < WindowClassesReached; ++i) {
+            taken = taken || (WindowClasses[i].used && WindowClasses[i].atom == atom);
         }
         if (!taken) {
             return static_cast<ATOM>(atom);
@@ -39,9 +39,12 @@ bool CopyName(char* field, LPCSTR text) {
 }
 
 WindowClassEntry* FreeEntry() {
-    for (WindowClassEntry& entry : WindowClasses) {
-        if (!entry.used) {
-            return &entry;
+    for (SIZE_T i = 0; i < WindowClassCapacity; ++i) {
+        if (!WindowClasses[i].used) {
+            if (i == WindowClassesReached) {
+                ++WindowClassesReached;
+            }
+            return &WindowClasses[i];
         }
     }
     return nullptr;

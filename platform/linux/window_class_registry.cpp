@@ -2,6 +2,7 @@
 #include "platform/linux/window_class_registry.h"
 
 WindowClassEntry WindowClasses[WindowClassCapacity];
+SIZE_T WindowClassesReached;
 void (*PinModuleOf)(const void* address);
 
 namespace {
@@ -28,7 +29,8 @@ bool SameName(const char* stored, LPCSTR name) {
 } // namespace
 
 WindowClassEntry* FindWindowClass(HINSTANCE instance, LPCSTR name) {
-    for (WindowClassEntry& entry : WindowClasses) {
+    for (SIZE_T i = 0; i < WindowClassesReached; ++i) {
+        WindowClassEntry& entry = WindowClasses[i];
         if (!entry.used || entry.instance != instance) {
             continue;
         }

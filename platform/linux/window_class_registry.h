@@ -28,6 +28,8 @@ struct WindowClassEntry {
 // Fixed storage: entries never move while others come and go.
 constexpr SIZE_T WindowClassCapacity = 64;
 extern WindowClassEntry WindowClasses[WindowClassCapacity];
+// Entries at this index and above have never been used: searches stop here.
+extern SIZE_T WindowClassesReached;
 
 // The entry keyed (instance, name), or null. A name whose value is below
 // 0x10000 is an atom, as in Win32 (so a null name finds nothing).
