@@ -1,6 +1,7 @@
 // The real program under conditions an unusual but ordinary host hands it:
 // a file-size limit, fault signals its parent blocked, program names that
 // are empty or hold a double quote.
+#include "helpers/files.h"
 #include "platform_test_support.h"
 #include "program/encoding.h"
 
