@@ -91,30 +91,44 @@ constexpr SIZE_T KeptMappings = 4;
 constexpr SIZE_T LargestKept = 256 * 1024;
 void* kept[KeptMappings];
 SIZE_T keptSize[KeptMappings];
+SIZE_T keptCount;
 
+// The most recently kept mapping of that size, whose pages are the likeliest
+// to be warm.
 void* TakeKept(SIZE_T mapping) {
-    for (SIZE_T i = 0; i < KeptMappings; ++i) {
-        if (kept[i] != nullptr && keptSize[i] == mapping) {
-            void* found = kept[i];
-            kept[i] = nullptr;
+    for (SIZE_T i = keptCount; i > 0; --i) {
+        if (keptSize[i - 1] == mapping) {
+            void* found = kept[i - 1];
+            for (SIZE_T j = i; j < keptCount; ++j) {
+                kept[j - 1] = kept[j];
+                keptSize[j - 1] = keptSize[j];
+            }
+            --keptCount;
             return found;
         }
     }
     return nullptr;
 }
 
+// Keeps the mapping, or unmaps it when it is too large or the oldest kept
+// one must make room (which is unmapped instead).
 void GiveBack(void* base, SIZE_T mapping) {
     MarkUsable(base, mapping);
-    if (mapping <= LargestKept) {
-        for (SIZE_T i = 0; i < KeptMappings; ++i) {
-            if (kept[i] == nullptr) {
-                kept[i] = base;
-                keptSize[i] = mapping;
-                return;
-            }
-        }
+    if (mapping > LargestKept) {
+        kernel::UnmapMemory(base, mapping);
+        return;
     }
-    kernel::UnmapMemory(base, mapping);
+    if (keptCount == KeptMappings) {
+        kernel::UnmapMemory(kept[0], keptSize[0]);
+        for (SIZE_T j = 1; j < keptCount; ++j) {
+            kept[j - 1] = kept[j];
+            keptSize[j - 1] = keptSize[j];
+        }
+        --keptCount;
+    }
+    kept[keptCount] = base;
+    keptSize[keptCount] = mapping;
+    ++keptCount;
 }
 
 // The header of a block LocalAlloc gave, or null.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -79,6 +80,42 @@ TEST(LocalMemory, BlocksHeldAreCounted) {
 TEST(LocalMemory, OnlyFixedMemoryIsOffered) {
     EXPECT_EQ(LocalAlloc(0x0002 /* LMEM_MOVEABLE */, 16), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+// Many live blocks at once, freed in an order unlike their allocation: each
+// keeps its own size until freed, and a freed one is refused afterwards.
+TEST(LocalMemory, ManyBlocksKeepTheirSizesUntilFreed) {
+    constexpr unsigned Count = 3000;
+    std::vector<HLOCAL> blocks;
+    for (unsigned i = 0; i < Count; ++i) {
+        blocks.push_back(LocalAlloc(LMEM_FIXED, i % 97));
+        ASSERT_NE(blocks.back(), nullptr) << i;
+    }
+    for (unsigned step = 0; step < Count; ++step) {
+        unsigned i = (step * 7919) % Count; // every index once
+        ASSERT_EQ(LocalSize(blocks[i]), i % 97) << i;
+        ASSERT_EQ(LocalFree(blocks[i]), nullptr) << i;
+        SetLastError(0);
+        EXPECT_EQ(LocalFree(blocks[i]), blocks[i]) << "freed twice: " << i;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    }
+}
+
+// The heap hands a region back the moment it is wholly free and soon asks
+// for one again: the layer gives the same memory without a new mapping, and
+// cleared when zeroed memory is asked for.
+TEST(LocalMemory, AFreedRegionIsHandedOutAgain) {
+    HLOCAL first = LocalAlloc(LMEM_FIXED, 65536 + 4);
+    ASSERT_NE(first, nullptr);
+    memset(first, 0xEE, 65536 + 4);
+    LocalFree(first);
+    unsigned char* again = static_cast<unsigned char*>(LocalAlloc(LPTR, 65536 + 4));
+    EXPECT_EQ(again, first);
+    ASSERT_NE(again, nullptr);
+    for (unsigned i = 0; i < 65536 + 4; ++i) {
+        ASSERT_EQ(again[i], 0) << i;
+    }
+    LocalFree(again);
 }
 
 } // namespace
