@@ -1,5 +1,6 @@
 // The host's fault signals, caught on an alternate stack and dispatched.
 #include "platform/linux/exception_dispatch.h"
+#include "platform/linux/kernel/memory.h"
 #include "platform/linux/kernel/signals.h"
 
 // Handlers return through this, which hands the saved context back to the
@@ -11,9 +12,15 @@ namespace {
 
 // Room for the handlers, the unwind's clean-ups and the program's end, with
 // the thread's own stack used up. In static memory: its pages are touched
-// only when a handler runs.
+// only when a handler runs. The page below it is made inaccessible, so a
+// handler that outgrows the stack faults instead of overwriting the
+// program's data that lies below it.
 constexpr SIZE_T AlternateStackSize = 64 * 1024;
-alignas(16) char alternateStack[AlternateStackSize];
+struct alignas(kernel::PageSize) AlternateStackArea {
+    char guard[kernel::PageSize];
+    char stack[AlternateStackSize];
+};
+AlternateStackArea alternateStack;
 
 constexpr int FaultSignals[] = {kernel::SignalSegment, kernel::SignalBus, kernel::SignalFloat,
                                 kernel::SignalIllegal, kernel::SignalTrap};
@@ -34,7 +41,8 @@ void OnHostSignal(int signal, kernel::SignalInfo* info, void* host) {
 }
 
 void StartAlternateStack() {
-    kernel::SignalStack stack = {alternateStack, 0, AlternateStackSize};
+    kernel::Protect(alternateStack.guard, sizeof alternateStack.guard, kernel::ProtectNone);
+    kernel::SignalStack stack = {alternateStack.stack, 0, AlternateStackSize};
     kernel::SetSignalStack(&stack);
 }
 

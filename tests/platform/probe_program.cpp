@@ -3,6 +3,7 @@
 // PROBE_ACTION names and reports on standard output or standard error.
 #include "platform/win32.h"
 
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -32,6 +33,25 @@ std::string TryStandardWrite(DWORD which) {
            " write=" + std::to_string(ok) + " error=" + std::to_string(error) + "\n";
 }
 
+// The permissions ("rw-p", "---p", ...) of the mapping that holds address,
+// or "none" when no mapping does.
+std::string PermissionsAt(unsigned long address) {
+    FILE* maps = fopen("/proc/self/maps", "r");
+    std::string found = "none";
+    unsigned long low, high;
+    char permissions[5];
+    while (maps != nullptr && fscanf(maps, "%lx-%lx %4s%*[^\n]", &low, &high, permissions) == 3) {
+        if (low <= address && address < high) {
+            found = permissions;
+            break;
+        }
+    }
+    if (maps != nullptr) {
+        fclose(maps);
+    }
+    return found;
+}
+
 } // namespace
 
 extern "C" void EncoderMain(void) {
@@ -49,6 +69,13 @@ extern "C" void EncoderMain(void) {
         Say(errors, TryStandardWrite(STD_OUTPUT_HANDLE));
         Say(file, "file\n");
         CloseHandle(file);
+    } else if (action == "alternate-stack") {
+        // What lies right below and at the bottom of the signal stack.
+        stack_t current;
+        sigaltstack(nullptr, &current);
+        unsigned long bottom = reinterpret_cast<unsigned long>(current.ss_sp);
+        Say(errors, "size=" + std::to_string(current.ss_size) + " below=" +
+                        PermissionsAt(bottom - 1) + " bottom=" + PermissionsAt(bottom) + "\n");
     } else if (action == "blocks") {
         LocalFree(LocalAlloc(LMEM_FIXED, 10));
         LocalAlloc(LMEM_FIXED, 20);

@@ -32,6 +32,14 @@ TEST(StandardHandles, AFileOpenedLaterDoesNotBecomeTheMissingStandardOutput) {
     EXPECT_EQ(content, "file\n");
 }
 
+// A handler that outgrew the signal stack must fault on a guard page, not
+// overwrite the program's data that lies below the stack.
+TEST(SignalStack, HasAGuardPageBelowIt) {
+    ProgramRun run =
+        RunProgram(PLATFORM_PROBE, {}, WithEnvironment({"PROBE_ACTION=alternate-stack"}));
+    EXPECT_EQ(run.errors, "size=65536 below=---p bottom=rw-p\n");
+}
+
 TEST(ExitProcess, EndsWithTheStatus) {
     for (int status : {0, 1, 2, 126, 216, 255}) {
         ProgramRun run = RunProgram(PLATFORM_PROBE, {},
