@@ -12,7 +12,7 @@
 namespace {
 
 // Windows refuses to start a process with a longer line.
-[[noreturn]] void RefuseLongLine(SIZE_T length) {
+[[noreturn]] void RefuseLongLine(const char* name, SIZE_T length) {
     char message[128];
     SIZE_T n = 0;
     auto add = [&](const char* text) {
@@ -20,7 +20,8 @@ namespace {
             message[n++] = *text;
         }
     };
-    add("encoder: command line of ");
+    add(name);
+    add(": command line of ");
     n += FormatDecimal(length, message + n);
     add(" characters is longer than ");
     n += FormatDecimal(MaxCommandLine, message + n);
@@ -45,7 +46,7 @@ void ReadAuxiliaryVector(char** envp) {
 
 } // namespace
 
-void PlatformStart(int argc, char** argv, char** envp) {
+void PlatformStart(const char* name, int argc, char** argv, char** envp) {
     StartThreadBlock();
     // The argument vector lies at the top of the initial stack.
     RecordStackBounds(argv);
@@ -56,7 +57,7 @@ void PlatformStart(int argc, char** argv, char** envp) {
     }
     SIZE_T length;
     if (!ComposeCommandLine(argc, argv, &length)) {
-        RefuseLongLine(length);
+        RefuseLongLine(name, length);
     }
     StartExceptionDispatch();
     // The test build reads its failure plan now, so a plan it cannot read

@@ -1,6 +1,6 @@
 // The process entry: prepares the process as Windows hands it over, then
 // runs the program's entry (PROGRAM_ENTRY, EncoderMain unless the build names
-// another), which never returns.
+// another, and PROGRAM_NAME beside it), which never returns.
 //
 // With PLATFORM_KERNEL_ENTRY the kernel enters here at _start and the
 // program links no C library; otherwise (the sanitizer build, test
@@ -9,6 +9,9 @@
 
 #ifndef PROGRAM_ENTRY
 #define PROGRAM_ENTRY EncoderMain
+#endif
+#ifndef PROGRAM_NAME
+#define PROGRAM_NAME "encoder"
 #endif
 
 extern "C" [[noreturn]] void PROGRAM_ENTRY(void);
@@ -21,7 +24,7 @@ extern "C" [[noreturn]] void PROGRAM_ENTRY(void);
 extern "C" [[noreturn, gnu::used]] void ProcessStart(long* stack) {
     int argc = static_cast<int>(stack[0]);
     char** argv = reinterpret_cast<char**>(stack + 1);
-    PlatformStart(argc, argv, argv + argc + 1);
+    PlatformStart(PROGRAM_NAME, argc, argv, argv + argc + 1);
     PROGRAM_ENTRY();
 }
 
@@ -30,7 +33,7 @@ KERNEL_PROCESS_ENTRY(ProcessStart);
 #else
 
 int main(int argc, char** argv, char** envp) {
-    PlatformStart(argc, argv, envp);
+    PlatformStart(PROGRAM_NAME, argc, argv, envp);
     PROGRAM_ENTRY();
 }
 

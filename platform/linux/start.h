@@ -5,5 +5,6 @@
 // information block, the standard handles, the fault signals, and the raw
 // command line (ends the process with status 126 when it is too long, as
 // Windows refuses to start such a process). envp is followed by the
-// auxiliary vector, as the kernel lays out the initial stack.
-void PlatformStart(int argc, char** argv, char** envp);
+// auxiliary vector, as the kernel lays out the initial stack. name is the
+// program's own name, for the one line of a refused start.
+void PlatformStart(const char* name, int argc, char** argv, char** envp);

@@ -225,18 +225,18 @@ TEST(Program, ALongTokenIsReadWhole) {
 TEST(Program, ACommandLineOf32767CharactersIsRefused) {
     ScratchDirectory dir;
     std::string program = ENCODER_PROGRAM;
-    // The line is the program's path, a space, "out.txt", a space and the word.
+    // The line is the program's path, a space, a name of 7 characters, a
+    // space and the word.
     std::size_t room = 32766 - program.size() - std::string(" out.txt ").size();
     Outcome longest = Encode(dir, "out.txt", {std::string(room, 'w')});
     ExpectSilentExit(longest.run, 0);
 
     ProgramRun refused =
-        RunProgram(ENCODER_PROGRAM, {"refused.txt", std::string(room + 1, 'w')}, InDirectory(dir));
+        RunProgram(ENCODER_PROGRAM, {"ref.txt", std::string(room + 1, 'w')}, InDirectory(dir));
     EXPECT_EQ(refused.status, 126);
     EXPECT_EQ(refused.output, "");
-    EXPECT_NE(refused.errors, "");
-    EXPECT_EQ(refused.errors.find('\n'), refused.errors.size() - 1) << "one line";
-    EXPECT_FALSE(FileExists(dir / "refused.txt"));
+    EXPECT_EQ(refused.errors, "encoder: command line of 32767 characters is longer than 32766\n");
+    EXPECT_FALSE(FileExists(dir / "ref.txt"));
 }
 
 } // namespace

@@ -176,6 +176,8 @@ TEST(Decode, CommandLineLongerThanWindowsTakesIsRefused) {
     EXPECT_EQ(run.status, 126);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_EQ(run.errors.rfind("decode: command line of ", 0), 0u)
+        << "named as decode: " << run.errors;
 }
 
 TEST(Decode, FullOutputIsAFailure) {
