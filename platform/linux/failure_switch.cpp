@@ -79,10 +79,12 @@ unsigned CallsOf(const char* function) {
     return entry != nullptr ? entry->calls : 0;
 }
 
-void AddPlan(const char* function, SIZE_T nameLength, unsigned k, DWORD error, bool fault) {
+// False, and nothing planned, when the switch holds no more plans or the
+// plan could never fire.
+bool AddPlan(const char* function, SIZE_T nameLength, unsigned k, DWORD error, bool fault) {
     if (planCount == MaxPlans || nameLength == 0 || nameLength >= sizeof plans[0].function ||
         k == 0) {
-        return;
+        return false;
     }
     Plan& plan = plans[planCount++];
     CopyMemory(plan.function, function, nameLength);
@@ -91,18 +93,24 @@ void AddPlan(const char* function, SIZE_T nameLength, unsigned k, DWORD error, b
     plan.error = error;
     plan.fault = fault;
     plan.spent = false;
+    return true;
+}
+
+// Whether text[0, length) is word.
+bool IsWord(const char* text, SIZE_T length, const char* word) {
+    SIZE_T i = 0;
+    for (; i < length; ++i) {
+        if (word[i] != text[i]) { // also stops at word's end
+            return false;
+        }
+    }
+    return word[i] == 0;
 }
 
 bool IsKnownFunction(const char* name, SIZE_T length) {
     for (const char* known : KnownFunctions) {
-        if (TextLength(known) == length) {
-            bool same = true;
-            for (SIZE_T i = 0; i < length && same; ++i) {
-                same = known[i] == name[i];
-            }
-            if (same) {
-                return true;
-            }
+        if (IsWord(name, length, known)) {
+            return true;
         }
     }
     return false;
@@ -142,8 +150,8 @@ bool ParseNumber(const char* text, SIZE_T length, unsigned long* value) {
     return true;
 }
 
-// One entry "Function:k:code"; false when it does not parse or names a
-// function the platform does not have.
+// One entry "Function:k:code"; false when it does not parse, names a
+// function the platform does not have, or finds the switch full.
 bool ParseEntry(const char* entry, SIZE_T length) {
     SIZE_T first = 0;
     while (first < length && entry[first] != ':') {
@@ -162,17 +170,12 @@ bool ParseEntry(const char* entry, SIZE_T length) {
     }
     const char* code = entry + second + 1;
     SIZE_T codeLength = length - second - 1;
-    if (codeLength == 5 && code[0] == 'f' && code[1] == 'a' && code[2] == 'u' && code[3] == 'l' &&
-        code[4] == 't') {
-        AddPlan(entry, first, static_cast<unsigned>(k), 0, true);
-        return true;
+    if (IsWord(code, codeLength, "fault")) {
+        return AddPlan(entry, first, static_cast<unsigned>(k), 0, true);
     }
     unsigned long error;
-    if (!ParseNumber(code, codeLength, &error)) {
-        return false;
-    }
-    AddPlan(entry, first, static_cast<unsigned>(k), static_cast<DWORD>(error), false);
-    return true;
+    return ParseNumber(code, codeLength, &error) &&
+           AddPlan(entry, first, static_cast<unsigned>(k), static_cast<DWORD>(error), false);
 }
 
 void WriteError(const char* text, SIZE_T length) {

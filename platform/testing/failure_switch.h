@@ -14,6 +14,7 @@
 //       fault (WriteFile:1:ERROR_DISK_FULL) ends the process before the
 //       program runs: one line on standard error and status 120
 //       (FailurePlanRefused), so that a mistyped plan cannot pass as a test.
+//       So does a plan of more than 64 entries, which the switch cannot hold.
 //   ENCODER_PROBE=1
 //       at ExitProcess, write to standard error one line "calls Function N"
 //       for each function called, then "local-blocks N" (LocalAlloc blocks

@@ -140,6 +140,18 @@ TEST(FailureSwitchPlan, APlanThatCannotBeReadEndsTheProcessBeforeItRuns) {
     }
 }
 
+// More entries than the switch can hold would have the last ones dropped
+// unseen: the plan is refused as a whole.
+TEST(FailureSwitchPlan, APlanOfMoreEntriesThanTheSwitchHoldsIsRefused) {
+    std::string plan = "ENCODER_FAIL=WriteFile:1000:5";
+    for (int i = 0; i < 64; ++i) {
+        plan += ",ReadFile:1000:5";
+    }
+    ProgramRun run = RunProbe("write-twice", {plan});
+    EXPECT_EQ(run.status, 120);
+    EXPECT_EQ(run.output, "") << "the program ran";
+}
+
 TEST(FailureSwitchPlan, TheTestBuildOfTheProgramRefusesAMistypedPlan) {
     ScratchDirectory scratch;
     std::string out = scratch / "out.txt";
