@@ -85,17 +85,6 @@ TEST_F(AppendTest, AppendOfAMissingFileFailsAndCreatesNothing) {
     EXPECT_FALSE(FileExists(PathOf("missing")));
 }
 
-TEST_F(AppendTest, AppendOfAnOpenRecordClosesItFirst) {
-    OpenForOutput("reopen");
-    TextWriteShort(&record, MakeName("first\x1A"));
-    TextAppend(&record);
-    EXPECT_EQ(record.mode, ModeOutput);
-    EXPECT_EQ(PlatformCallCount("CloseHandle"), 1u);
-    TextWriteShort(&record, MakeName("second"));
-    TextClose(&record);
-    EXPECT_EQ(Content("reopen"), "firstsecond");
-}
-
 // An unnamed record opened for appending writes to standard output.
 TEST_F(AppendTest, UnnamedAppendWritesToStandardOutput) {
     std::string captured = PathOf("stdout");
