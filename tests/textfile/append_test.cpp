@@ -1,6 +1,6 @@
 // Appending: writing goes on at the end of the file, or at the first 0x1A
 // among its last 128 bytes, where the file is cut.
-#include "text_file_fixture.h"
+#include "tests/textfile/text_file_fixture.h"
 #include "textfile/devices.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Operating-system failures: each records its code, stops its own step, and
 // lets the operation go on with the next one.
-#include "text_file_fixture.h"
+#include "tests/textfile/text_file_fixture.h"
 
 #include <ostream>
 #include <string>

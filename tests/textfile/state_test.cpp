@@ -1,6 +1,6 @@
 // Binding, opening, flushing and closing: every mode transition and the
 // codes of this layer's own.
-#include "text_file_fixture.h"
+#include "tests/textfile/text_file_fixture.h"
 
 #include <cstring>
 #include <ostream>
