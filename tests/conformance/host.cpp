@@ -7,8 +7,8 @@
 // heap does not know ends the run with run-time error 204.
 #include "heap/heap.h"
 #include "platform/win32.h"
-#include "tests/conformance/module.h"
 #include "tests/helpers/program_entry.h"
+#include "tests/helpers/second_module.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ bool ModuleFirstRequested() {
 }
 
 Int32 HostBody() {
-    ModuleStart();
+    ModuleStartup();
     void* programBlock;
     void* moduleBlock;
     const HeapEntryTable* expected;
