@@ -5,12 +5,10 @@
 // Either way both must end up on the heap of the first to bind, and every
 // block must be releasable and resizable from the other module; a block the
 // heap does not know ends the run with run-time error 204.
-#include "core/program_state.h"
-#include "core/termination.h"
-#include "faults/fault_frame.h"
 #include "heap/heap.h"
 #include "platform/win32.h"
-#include "tests/conformance/module.h"
+#include "tests/helpers/program_entry.h"
+#include "tests/helpers/second_module.h"
 
 namespace {
 
@@ -38,7 +36,7 @@ bool ModuleFirstRequested() {
 }
 
 Int32 HostBody() {
-    ModuleStart();
+    ModuleStartup();
     void* programBlock;
     void* moduleBlock;
     const HeapEntryTable* expected;
@@ -74,8 +72,5 @@ Int32 HostBody() {
 } // namespace
 
 void EncoderMain() {
-    FaultFrame frame;
-    InstallFaultFrame(&frame);
-    RuntimeStartup();
-    Terminate(HostBody());
+    RunTestProgram(HostBody);
 }

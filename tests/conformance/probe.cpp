@@ -6,12 +6,11 @@
 // Each fault sits in a function of its own, so that the suite can check that
 // the reported offset leads back to it on either platform.
 #include "core/arguments.h"
-#include "core/program_state.h"
-#include "core/termination.h"
 #include "faults/fault_frame.h"
 #include "heap/heap_entry_table.h"
 #include "platform/win32.h"
 #include "strings/short_text.h"
+#include "tests/helpers/program_entry.h"
 #include "textfile/text_file.h"
 
 namespace {
@@ -208,8 +207,5 @@ Int32 ProbeBody() {
 } // namespace
 
 void EncoderMain() {
-    FaultFrame frame;
-    InstallFaultFrame(&frame);
-    RuntimeStartup();
-    Terminate(ProbeBody());
+    RunTestProgram(ProbeBody);
 }

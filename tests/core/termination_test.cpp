@@ -7,7 +7,7 @@
 
 #include "core/program_state.h"
 #include "core/termination.h"
-#include "helpers/captured_output.h"
+#include "tests/helpers/captured_output.h"
 
 namespace {
 

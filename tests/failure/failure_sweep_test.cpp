@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "helpers/files.h"
-#include "helpers/probe_report.h"
-#include "helpers/report_line.h"
-#include "helpers/run_program.h"
-#include "program/encoding.h"
+#include "tests/helpers/encoder_run.h"
+#include "tests/helpers/encoding.h"
+#include "tests/helpers/failure_plan.h"
+#include "tests/helpers/probe_report.h"
+#include "tests/helpers/report_line.h"
+#include "tests/helpers/run_program.h"
 
 namespace {
 
@@ -27,41 +28,27 @@ struct Scenario {
     std::vector<std::string> words;
 };
 
-// What became of one run of the program.
-struct Outcome {
-    ProgramRun run;
-    bool fileExists = false;
-    std::string file;
-};
-
 // Runs the program as "e o WORDS..." in a fresh directory: the short name
 // leaves room on the 32766-character command line for a text past the
 // heap's large-block threshold.
-Outcome RunScenario(const Scenario& scenario, const std::vector<std::string>& environment) {
-    ScratchDirectory scratch;
-    std::vector<std::string> arguments{"o"};
-    arguments.insert(arguments.end(), scenario.words.begin(), scenario.words.end());
+EncoderRun RunScenario(const Scenario& scenario, const std::vector<std::string>& environment) {
     ProgramOptions options;
     options.name = "e";
-    options.directory = scratch.path();
     options.environment = environment;
     options.seconds = 10;
-    Outcome outcome;
-    outcome.run = RunProgram(Program, arguments, options);
-    outcome.fileExists = ReadWholeFile(scratch / "o", &outcome.file);
-    return outcome;
+    return RunEncoder(Program, "o", scenario.words, options);
 }
 
 // Platform calls of a run that fails nothing.
 ProbeReport ProbeCalls(const Scenario& scenario) {
-    Outcome outcome = RunScenario(scenario, {"ENCODER_PROBE=1"});
+    EncoderRun outcome = RunScenario(scenario, {"ENCODER_PROBE=1"});
     EXPECT_EQ(outcome.run.status, 0);
     EXPECT_EQ(outcome.file, ExpectedFile(Joined(scenario.words)));
     return ParseProbeReport(outcome.run.errors);
 }
 
 // The outcomes the program documents, whichever call failed.
-void ExpectDocumented(const Outcome& outcome, const std::string& expectedFile,
+void ExpectDocumented(const EncoderRun& outcome, const std::string& expectedFile,
                       const std::string& plan) {
     SCOPED_TRACE(plan);
     const ProgramRun& run = outcome.run;
@@ -70,7 +57,7 @@ void ExpectDocumented(const Outcome& outcome, const std::string& expectedFile,
     EXPECT_EQ(run.errors, "");
     switch (run.status) {
     case 0:
-        EXPECT_TRUE(outcome.fileExists);
+        EXPECT_TRUE(outcome.written);
         EXPECT_EQ(outcome.file, expectedFile) << "status 0 with a wrong file";
         EXPECT_EQ(run.output, "");
         break;
@@ -114,12 +101,14 @@ int CodeFor(const std::string& function) {
 
 // Runs the scenario with call k of any function failing as `how` ("5": with
 // that code; "fault": by faulting), for k from 1 to last, after the plan
-// `before` (empty, or a plan that ends with a comma), and checks each outcome.
-void SweepCalls(const Scenario& scenario, const std::string& before, unsigned last,
-                const std::string& how, const std::function<void(const Outcome&)>& check) {
+// entries `before`, and checks each outcome.
+void SweepCalls(const Scenario& scenario, const std::vector<std::string>& before, unsigned last,
+                const std::string& how, const std::function<void(const EncoderRun&)>& check) {
     for (unsigned k = 1; k <= last; ++k) {
-        std::string plan = "ENCODER_FAIL=" + before + "*:" + std::to_string(k) + ":" + how;
-        Outcome outcome = RunScenario(scenario, {plan});
+        std::vector<std::string> entries = before;
+        entries.push_back(FailEntry("*", k, how));
+        std::string plan = FailurePlan(entries);
+        EncoderRun outcome = RunScenario(scenario, {plan});
         SCOPED_TRACE(plan);
         ASSERT_FALSE(outcome.run.timedOut) << "hangs";
         ASSERT_EQ(outcome.run.signal, 0) << "ends by a signal";
@@ -136,7 +125,7 @@ TEST_P(FailureSweep, EveryCallFailingInTurn) {
     ASSERT_GT(probe.CallsOf("WriteFile"), 0u);
     const std::string expected = ExpectedFile(Joined(scenario.words));
     unsigned failed = 0;
-    SweepCalls(scenario, "", probe.TotalCalls(), "5", [&](const Outcome& outcome) {
+    SweepCalls(scenario, {}, probe.TotalCalls(), "5", [&](const EncoderRun& outcome) {
         ExpectDocumented(outcome, expected, "");
         failed += outcome.run.status != 0;
     });
@@ -150,9 +139,8 @@ TEST_P(FailureSweep, EachFunctionFailingInTurn) {
     const std::string expected = ExpectedFile(Joined(scenario.words));
     for (const auto& [function, count] : ProbeCalls(scenario).calls) {
         for (unsigned k = 1; k <= count; ++k) {
-            std::string plan = "ENCODER_FAIL=" + function + ":" + std::to_string(k) + ":" +
-                               std::to_string(CodeFor(function));
-            Outcome outcome = RunScenario(scenario, {plan});
+            std::string plan = FailurePlan({FailEntry(function, k, CodeFor(function))});
+            EncoderRun outcome = RunScenario(scenario, {plan});
             ExpectDocumented(outcome, expected, plan);
             EXPECT_EQ(outcome.run.status, StatusWhenFailing(function)) << plan;
         }
@@ -166,12 +154,12 @@ TEST_P(FailureSweep, EachFunctionFailingInTurn) {
 // the status.
 TEST_P(FailureSweep, ReportOfRefusedMemoryWithEachCallFailing) {
     const Scenario& scenario = GetParam();
-    const std::string refusal = "LocalAlloc:1:8";
-    Outcome probe = RunScenario(scenario, {"ENCODER_PROBE=1", "ENCODER_FAIL=" + refusal});
+    const std::string refusal = FailEntry("LocalAlloc", 1, 8);
+    EncoderRun probe = RunScenario(scenario, {"ENCODER_PROBE=1", FailurePlan({refusal})});
     ASSERT_EQ(probe.run.status, 203);
     const std::regex report("((Runtime error )?203 at [0-9A-F]{8}\r\n)?");
-    SweepCalls(scenario, refusal + ",", ParseProbeReport(probe.run.errors).TotalCalls(), "5",
-               [&](const Outcome& outcome) {
+    SweepCalls(scenario, {refusal}, ParseProbeReport(probe.run.errors).TotalCalls(), "5",
+               [&](const EncoderRun& outcome) {
                    EXPECT_EQ(outcome.run.status, 203);
                    EXPECT_TRUE(std::regex_match(outcome.run.output, report)) << outcome.run.output;
                });
@@ -182,8 +170,8 @@ TEST_P(FailureSweep, ReportOfRefusedMemoryWithEachCallFailing) {
 // call, ExitProcess, runs after the fault frame is gone.
 TEST_P(FailureSweep, EveryCallFaultingInTurn) {
     const Scenario& scenario = GetParam();
-    SweepCalls(scenario, "", ProbeCalls(scenario).TotalCalls() - 1, "fault",
-               [](const Outcome& outcome) {
+    SweepCalls(scenario, {}, ProbeCalls(scenario).TotalCalls() - 1, "fault",
+               [](const EncoderRun& outcome) {
                    EXPECT_EQ(outcome.run.status, 216);
                    ReportLine line;
                    EXPECT_TRUE(ParseReportLine(outcome.run.output, &line)) << outcome.run.output;

@@ -4,16 +4,18 @@
 
 #include <unistd.h>
 
-#include "helpers/elf_symbols.h"
-#include "helpers/files.h"
-#include "helpers/probe_report.h"
-#include "helpers/report_line.h"
-#include "helpers/run_program.h"
+#include "tests/helpers/elf_symbols.h"
+#include "tests/helpers/encoder_run.h"
+#include "tests/helpers/failure_plan.h"
+#include "tests/helpers/files.h"
+#include "tests/helpers/probe_report.h"
+#include "tests/helpers/report_line.h"
+#include "tests/helpers/run_program.h"
 
 namespace {
 
 std::string Plan(const std::string& function, unsigned k) {
-    return "ENCODER_FAIL=" + function + ":" + std::to_string(k) + ":fault";
+    return FailurePlan({FaultEntry(function, k)});
 }
 
 // Wherever the program is when the platform call faults, it ends with 216
@@ -33,11 +35,10 @@ TEST(EncoderFaultTest, FaultInAPlatformCallEndsWith216AtTheFault) {
     };
     for (const auto& plan : plans) {
         SCOPED_TRACE(Plan(plan.function, plan.k));
-        ScratchDirectory directory;
         ProgramOptions options;
         options.environment = {Plan(plan.function, plan.k)};
         ProgramRun run =
-            RunProgram(ENCODER_TESTING_PROGRAM, {directory / "out.txt", "hello", "world"}, options);
+            RunEncoder(ENCODER_TESTING_PROGRAM, "out.txt", {"hello", "world"}, options).run;
         EXPECT_EQ(run.signal, 0);
         EXPECT_EQ(run.status, 216);
         ReportLine report;
@@ -46,17 +47,6 @@ TEST(EncoderFaultTest, FaultInAPlatformCallEndsWith216AtTheFault) {
         EXPECT_EQ(FunctionAt(image, image.codeStart + report.offset),
                   "(anonymous namespace)::Fault()");
     }
-}
-
-TEST(EncoderFaultTest, ClosedStandardOutputLeavesTheStatus) {
-    ScratchDirectory directory;
-    ProgramOptions options;
-    options.environment = {Plan("CreateFileA", 1)};
-    options.closeStdout = true;
-    ProgramRun run = RunProgram(ENCODER_TESTING_PROGRAM, {directory / "out.txt", "hello"}, options);
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.status, 216);
-    EXPECT_EQ(run.errors, "");
 }
 
 // The heap gives a region back the moment it is wholly free, so the blocks

@@ -2,11 +2,11 @@
 // on the test thread's own chain.
 #include <cstring>
 
-#include "chain_fixture.h"
 #include "core/program_state.h"
 #include "core/termination.h"
 #include "faults/fault_handlers.h"
 #include "faults/protected_region.h"
+#include "tests/faults/chain_fixture.h"
 
 namespace {
 

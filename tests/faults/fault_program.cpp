@@ -4,13 +4,13 @@
 // Terminate(0) if it survives. Protected regions write their name to
 // standard output when their clean-up runs.
 #include "core/arguments.h"
-#include "core/program_state.h"
 #include "core/termination.h"
 #include "faults/fault_frame.h"
 #include "faults/protected_region.h"
 #include "heap/heap.h"
 #include "platform/exceptions.h"
 #include "platform/process.h"
+#include "tests/helpers/program_entry.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -362,12 +362,7 @@ const Fault Faults[] = {
      }},
 };
 
-} // namespace
-
-void EncoderMain() {
-    FaultFrame frame;
-    InstallFaultFrame(&frame);
-    RuntimeStartup();
+Int32 FaultBody() {
     CountedString name = nullptr;
     ArgumentAt(1, &name);
     CountedString option = nullptr;
@@ -376,9 +371,15 @@ void EncoderMain() {
     for (const Fault& fault : Faults) {
         if (name != nullptr && strcmp(name, fault.name) == 0) {
             fault.run();
-            Terminate(0);
+            return 0;
         }
     }
     Say("unknown fault\n");
-    Terminate(3);
+    return 3;
+}
+
+} // namespace
+
+void EncoderMain() {
+    RunTestProgram(FaultBody);
 }

@@ -6,10 +6,14 @@
 #include <signal.h>
 
 #include <regex>
+#include <string>
+#include <vector>
 
-#include "helpers/elf_symbols.h"
-#include "helpers/report_line.h"
-#include "helpers/run_program.h"
+#include "tests/helpers/elf_symbols.h"
+#include "tests/helpers/failure_plan.h"
+#include "tests/helpers/files.h"
+#include "tests/helpers/report_line.h"
+#include "tests/helpers/run_program.h"
 
 namespace {
 
@@ -176,14 +180,35 @@ TEST(FaultProgramFpuTest, EndsWithTheStartUpControlWordAfterAFaultToo) {
     }
 }
 
-// With no standard output the report cannot be written: the status remains.
-TEST(FaultProgramOutputTest, ClosedStandardOutputLeavesTheStatus) {
-    ProgramOptions options;
-    options.closeStdout = true;
-    ProgramRun run = RunProgram(FAULT_PROGRAM, {"null-write"}, options);
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.status, 216);
-    EXPECT_EQ(run.errors, "");
+// With no standard output the report cannot be written: the status remains,
+// whether the fault is the fault program's own or one the failure switch
+// makes inside the encoder.
+TEST(ClosedStandardOutputTest, LeavesTheStatus) {
+    struct Case {
+        const char* name;
+        const char* program;
+        std::vector<std::string> arguments;
+        std::vector<std::string> environment;
+    };
+    const Case cases[] = {
+        {"fault program", FAULT_PROGRAM, {"null-write"}, {}},
+        {"encoder",
+         ENCODER_TESTING_PROGRAM,
+         {"out.txt", "hello"},
+         {FailurePlan({FaultEntry("CreateFileA", 1)})}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory directory;
+        ProgramOptions options;
+        options.directory = directory.path();
+        options.environment = c.environment;
+        options.closeStdout = true;
+        ProgramRun run = RunProgram(c.program, c.arguments, options);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.status, 216);
+        EXPECT_EQ(run.errors, "");
+    }
 }
 
 } // namespace

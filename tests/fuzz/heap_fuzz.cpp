@@ -10,9 +10,9 @@
 
 #include "core/program_state.h"
 #include "heap/heap.h"
-#include "heap_inspect.h"
-#include "heap_shadow.h"
 #include "platform/testing/failure_switch.h"
+#include "tests/heap/heap_inspect.h"
+#include "tests/heap/heap_shadow.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "heap_inspect.h"
 #include "platform/memory.h"
+#include "tests/heap/heap_inspect.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "heap_inspect.h"
+#include "tests/heap/heap_inspect.h"
 
 #include <cstdio>
 #include <set>

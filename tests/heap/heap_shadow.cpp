@@ -1,9 +1,9 @@
-#include "heap_shadow.h"
+#include "tests/heap/heap_shadow.h"
 
 #include <cstring>
 
 #include "heap/heap.h"
-#include "heap_inspect.h"
+#include "tests/heap/heap_inspect.h"
 
 namespace {
 

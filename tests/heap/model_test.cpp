@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "heap_inspect.h"
-#include "heap_shadow.h"
+#include "tests/heap/heap_inspect.h"
+#include "tests/heap/heap_shadow.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <ostream>
 #include <string>
 
-#include "helpers/files.h"
-#include "helpers/probe_report.h"
-#include "helpers/report_line.h"
-#include "helpers/run_program.h"
+#include "tests/helpers/encoder_run.h"
+#include "tests/helpers/failure_plan.h"
+#include "tests/helpers/probe_report.h"
+#include "tests/helpers/report_line.h"
 
 namespace {
 
 struct RefusedRegion {
     const char* name;
-    const char* plan;
+    unsigned region; // the LocalAlloc that is refused
 };
 
 void PrintTo(const RefusedRegion& c, std::ostream* out) {
@@ -26,22 +26,21 @@ class ProgramRegionRefused : public ::testing::TestWithParam<RefusedRegion> {};
 // The first region serves the argument count; the second, taken once the
 // first has gone back, the text. Both come before the output file.
 TEST_P(ProgramRegionRefused, EndsWith203AndItsReport) {
-    ScratchDirectory dir;
     ProgramOptions options;
-    options.environment = {GetParam().plan};
-    options.directory = dir.path();
-    ProgramRun run = RunProgram(ENCODER_TESTING_PROGRAM, {"out.txt", "hello", "world"}, options);
+    options.environment = {FailurePlan({FailEntry("LocalAlloc", GetParam().region, 8)})};
+    EncoderRun outcome =
+        RunEncoder(ENCODER_TESTING_PROGRAM, "out.txt", {"hello", "world"}, options);
+    const ProgramRun& run = outcome.run;
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 203);
     ReportLine report;
     EXPECT_TRUE(ParseReportLine(run.output, &report)) << run.output;
     EXPECT_EQ(report.number, 203);
-    EXPECT_FALSE(FileExists(dir / "out.txt"));
+    EXPECT_FALSE(outcome.written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, ProgramRegionRefused,
-                         ::testing::Values(RefusedRegion{"First", "ENCODER_FAIL=LocalAlloc:1:8"},
-                                           RefusedRegion{"Second", "ENCODER_FAIL=LocalAlloc:2:8"}),
+                         ::testing::Values(RefusedRegion{"First", 1}, RefusedRegion{"Second", 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgramHeap, OnlyTheRegionOfTheLiveTextIsHeldAtExit) {

@@ -9,12 +9,12 @@
 
 #include "core/program_state.h"
 #include "core/termination.h"
-#include "heap_inspect.h"
-#include "helpers/captured_output.h"
-#include "helpers/elf_symbols.h"
-#include "helpers/report_line.h"
 #include "platform/errors.h"
 #include "platform/testing/failure_switch.h"
+#include "tests/heap/heap_inspect.h"
+#include "tests/helpers/captured_output.h"
+#include "tests/helpers/elf_symbols.h"
+#include "tests/helpers/report_line.h"
 
 namespace {
 

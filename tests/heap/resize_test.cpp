@@ -3,8 +3,8 @@
 #include <ostream>
 #include <string>
 
-#include "heap_inspect.h"
 #include "platform/memory.h"
+#include "tests/heap/heap_inspect.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "helpers/captured_output.h"
+#include "tests/helpers/captured_output.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "helpers/files.h"
+#include "tests/helpers/files.h"
 
 class CapturedStdout {
   public:

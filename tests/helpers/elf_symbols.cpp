@@ -1,4 +1,4 @@
-#include "helpers/elf_symbols.h"
+#include "tests/helpers/elf_symbols.h"
 
 #include <cxxabi.h>
 #include <elf.h>

@@ -1,4 +1,4 @@
-#include "helpers/files.h"
+#include "tests/helpers/files.h"
 
 #include <ftw.h>
 #include <stdlib.h>

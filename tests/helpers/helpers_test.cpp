@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "helpers/files.h"
-#include "helpers/probe_report.h"
-#include "helpers/report_line.h"
-#include "helpers/run_program.h"
+#include "tests/helpers/files.h"
+#include "tests/helpers/probe_report.h"
+#include "tests/helpers/report_line.h"
+#include "tests/helpers/run_program.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "helpers/probe_report.h"
+#include "tests/helpers/probe_report.h"
 
 #include <sstream>
 

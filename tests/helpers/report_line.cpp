@@ -1,4 +1,4 @@
-#include "helpers/report_line.h"
+#include "tests/helpers/report_line.h"
 
 #include <regex>
 

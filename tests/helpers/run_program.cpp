@@ -1,4 +1,4 @@
-#include "helpers/run_program.h"
+#include "tests/helpers/run_program.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "helpers/files.h"
-#include "helpers/run_program.h"
-#include "program/encoding.h"
+#include "tests/helpers/encoder_run.h"
+#include "tests/helpers/encoding.h"
+#include "tests/helpers/files.h"
+#include "tests/helpers/run_program.h"
 
 namespace {
 
@@ -17,20 +18,9 @@ ProgramOptions InDirectory(const ScratchDirectory& dir) {
     return options;
 }
 
-struct Outcome {
-    ProgramRun run;
-    bool written;
-    std::string file;
-};
-
-Outcome Encode(const ScratchDirectory& dir, const std::string& output,
-               const std::vector<std::string>& words) {
-    std::vector<std::string> arguments = {output};
-    arguments.insert(arguments.end(), words.begin(), words.end());
-    Outcome outcome;
-    outcome.run = RunProgram(ENCODER_PROGRAM, arguments, InDirectory(dir));
-    outcome.written = ReadWholeFile(dir / output, &outcome.file);
-    return outcome;
+EncoderRun Encode(const ScratchDirectory& dir, const std::string& output,
+                  const std::vector<std::string>& words) {
+    return RunEncoderIn(dir, ENCODER_PROGRAM, output, words);
 }
 
 void ExpectSilentExit(const ProgramRun& run, int status) {
@@ -42,7 +32,7 @@ void ExpectSilentExit(const ProgramRun& run, int status) {
 
 TEST(Program, WritesTheTwoLineFileOfTheOneRunExample) {
     ScratchDirectory dir;
-    Outcome outcome = Encode(dir, "out.txt", {"hello", "world"});
+    EncoderRun outcome = Encode(dir, "out.txt", {"hello", "world"});
     ExpectSilentExit(outcome.run, 0);
     ASSERT_TRUE(outcome.written);
     // Pinned bytes: every reader of these files relies on them.
@@ -55,21 +45,21 @@ TEST(Program, WritesTheTwoLineFileOfTheOneRunExample) {
 // The file's 16 bytes wait in the record's buffer and go out in one write:
 // a reader never sees the tag line alone.
 TEST(Program, WritesTheOneRunExampleWithOneWrite) {
-    ScratchDirectory dir;
-    ProgramOptions options = InDirectory(dir);
+    ProgramOptions options;
     options.environment = {"ENCODER_PROBE=1"};
-    ProgramRun run = RunProgram(ENCODER_TESTING_PROGRAM, {"out.txt", "hello", "world"}, options);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, "");
-    EXPECT_NE(run.errors.find("\ncalls WriteFile 1\n"), std::string::npos) << run.errors;
-    std::string file;
-    ASSERT_TRUE(ReadWholeFile(dir / "out.txt", &file));
-    EXPECT_EQ(file, ExpectedFile("hello world"));
+    EncoderRun outcome =
+        RunEncoder(ENCODER_TESTING_PROGRAM, "out.txt", {"hello", "world"}, options);
+    EXPECT_EQ(outcome.run.status, 0);
+    EXPECT_EQ(outcome.run.output, "");
+    EXPECT_NE(outcome.run.errors.find("\ncalls WriteFile 1\n"), std::string::npos)
+        << outcome.run.errors;
+    ASSERT_TRUE(outcome.written);
+    EXPECT_EQ(outcome.file, ExpectedFile("hello world"));
 }
 
 TEST(Program, OneLetterTextGivesSixBytesWithAHighByte) {
     ScratchDirectory dir;
-    Outcome outcome = Encode(dir, "out.txt", {"a"});
+    EncoderRun outcome = Encode(dir, "out.txt", {"a"});
     ExpectSilentExit(outcome.run, 0);
     ASSERT_EQ(outcome.file.size(), 6u);
     EXPECT_EQ(outcome.file.substr(0, 3), "2\r\n");
@@ -90,38 +80,35 @@ TEST(Program, TooFewArgumentsEndWithStatusOneAndNoFile) {
 // spaces, and passes raw fragments such as '""x' unchanged.
 TEST(Program, TokenizesQuotedNamesWordsAndEmptyPairs) {
     struct Case {
-        std::vector<std::string> arguments;
-        std::string name;
+        std::string name; // the first argument
+        std::vector<std::string> words;
         std::string text;
     };
     const Case cases[] = {
-        {{"my file.txt", "a b", "c"}, "my file.txt", "a b c"},
-        {{"out.txt", "", "x"}, "out.txt", "x"},
-        {{"out.txt", "\"\"x"}, "out.txt", "x"},
-        {{"out.txt", "\"a\"b"}, "out.txt", "ab"},
+        {"my file.txt", {"a b", "c"}, "a b c"},
+        {"out.txt", {"", "x"}, "x"},
+        {"out.txt", {"\"\"x"}, "x"},
+        {"out.txt", {"\"a\"b"}, "ab"},
         // Holding a space, the argument is quoted whole: ""a b"c" reads as
         // the tokens a and bc.
-        {{"out.txt", "\"a b\"c", "d"}, "out.txt", "a bc d"},
-        {{"out.txt", "tab\there", "back\\slash"}, "out.txt", "tab\there back\\slash"},
-        {{"out.txt", "x", ""}, "out.txt", "x"},
+        {"out.txt", {"\"a b\"c", "d"}, "a bc d"},
+        {"out.txt", {"tab\there", "back\\slash"}, "tab\there back\\slash"},
+        {"out.txt", {"x", ""}, "x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        ScratchDirectory dir;
-        ProgramRun run = RunProgram(ENCODER_PROGRAM, c.arguments, InDirectory(dir));
-        ExpectSilentExit(run, 0);
-        std::string file;
-        ASSERT_TRUE(ReadWholeFile(dir / c.name, &file));
-        EXPECT_EQ(file, ExpectedFile(c.text));
+        EncoderRun outcome = RunEncoder(ENCODER_PROGRAM, c.name, c.words);
+        ExpectSilentExit(outcome.run, 0);
+        ASSERT_TRUE(outcome.written);
+        EXPECT_EQ(outcome.file, ExpectedFile(c.text));
     }
 }
 
 TEST(Program, ScramblesOnlyTheFirstLengthMod256Characters) {
     for (std::size_t length : {255u, 256u, 300u}) {
         SCOPED_TRACE(length);
-        ScratchDirectory dir;
         std::string text(length, 'q');
-        Outcome outcome = Encode(dir, "out.txt", {text});
+        EncoderRun outcome = RunEncoder(ENCODER_PROGRAM, "out.txt", {text});
         ExpectSilentExit(outcome.run, 0);
         ASSERT_EQ(outcome.file.size(), length + 5);
         EXPECT_EQ(outcome.file, ExpectedFile(text));
@@ -143,7 +130,7 @@ TEST(Program, JoinsEveryOneOf299Words) {
         words.push_back("w" + std::to_string(i));
         joined += (i ? " " : "") + words.back();
     }
-    Outcome outcome = Encode(dir, "out.txt", words);
+    EncoderRun outcome = Encode(dir, "out.txt", words);
     ExpectSilentExit(outcome.run, 0);
     EXPECT_EQ(outcome.file, ExpectedFile(joined));
 }
@@ -154,7 +141,7 @@ TEST(Program, PassesBytesFrom0x80Upwards) {
     for (int b = 0x80; b <= 0xFF; ++b) {
         word += static_cast<char>(b);
     }
-    Outcome outcome = Encode(dir, "out.txt", {word, "\xC3\xA9t\xC3\xA9"});
+    EncoderRun outcome = Encode(dir, "out.txt", {word, "\xC3\xA9t\xC3\xA9"});
     ExpectSilentExit(outcome.run, 0);
     EXPECT_EQ(outcome.file, ExpectedFile(word + " \xC3\xA9t\xC3\xA9"));
 }
@@ -162,10 +149,10 @@ TEST(Program, PassesBytesFrom0x80Upwards) {
 TEST(Program, ReplacesAnExistingFileAndRepeatsItsBytes) {
     ScratchDirectory dir;
     WriteWholeFile(dir / "out.txt", std::string(1000, 'z'));
-    Outcome first = Encode(dir, "out.txt", {"same", "words"});
+    EncoderRun first = Encode(dir, "out.txt", {"same", "words"});
     ExpectSilentExit(first.run, 0);
     EXPECT_EQ(first.file, ExpectedFile("same words"));
-    Outcome second = Encode(dir, "out.txt", {"same", "words"});
+    EncoderRun second = Encode(dir, "out.txt", {"same", "words"});
     EXPECT_EQ(second.file, first.file);
 }
 
@@ -188,7 +175,7 @@ TEST(Program, AnOutputThatCannotBeWrittenEndsWithStatusTwo) {
 
 TEST(Program, ANameLongerThan255CharactersCreatesNoFile) {
     ScratchDirectory dir;
-    Outcome fits = Encode(dir, std::string(255, 'n'), {"hello"});
+    EncoderRun fits = Encode(dir, std::string(255, 'n'), {"hello"});
     ExpectSilentExit(fits.run, 0);
     EXPECT_EQ(fits.file, ExpectedFile("hello"));
 
@@ -201,21 +188,19 @@ TEST(Program, ANameLongerThan255CharactersCreatesNoFile) {
 }
 
 TEST(Program, NeedsNoStandardHandles) {
-    ScratchDirectory dir;
-    ProgramOptions options = InDirectory(dir);
+    ProgramOptions options;
     options.closeStdout = true;
     options.closeStdin = true;
-    ProgramRun run = RunProgram(ENCODER_PROGRAM, {"out.txt", "quiet"}, options);
-    ExpectSilentExit(run, 0);
-    std::string file;
-    ASSERT_TRUE(ReadWholeFile(dir / "out.txt", &file));
-    EXPECT_EQ(file, ExpectedFile("quiet"));
+    EncoderRun outcome = RunEncoder(ENCODER_PROGRAM, "out.txt", {"quiet"}, options);
+    ExpectSilentExit(outcome.run, 0);
+    ASSERT_TRUE(outcome.written);
+    EXPECT_EQ(outcome.file, ExpectedFile("quiet"));
 }
 
 TEST(Program, ALongTokenIsReadWhole) {
     ScratchDirectory dir;
     std::string word(5000, 'k');
-    Outcome outcome = Encode(dir, "out.txt", {word, "end"});
+    EncoderRun outcome = Encode(dir, "out.txt", {word, "end"});
     ExpectSilentExit(outcome.run, 0);
     EXPECT_EQ(outcome.file, ExpectedFile(word + " end"));
 }
@@ -228,7 +213,7 @@ TEST(Program, ACommandLineOf32767CharactersIsRefused) {
     // The line is the program's path, a space, a name of 7 characters, a
     // space and the word.
     std::size_t room = 32766 - program.size() - std::string(" out.txt ").size();
-    Outcome longest = Encode(dir, "out.txt", {std::string(room, 'w')});
+    EncoderRun longest = Encode(dir, "out.txt", {std::string(room, 'w')});
     ExpectSilentExit(longest.run, 0);
 
     ProgramRun refused =

@@ -3,12 +3,11 @@
 // ends with Terminate(0) when it survives. Where the runtime's undefined
 // behaviour checks are built in, the fault ends the process at once.
 #include "core/arguments.h"
-#include "core/program_state.h"
 #include "core/termination.h"
-#include "faults/fault_frame.h"
 #include "faults/protected_region.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "tests/helpers/program_entry.h"
 
 #include <string.h>
 
@@ -34,33 +33,45 @@ void SayCleanup(ProtectedRegion*) {
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "cleanup\n", 8, &written, nullptr);
 }
 
+const struct Plant {
+    const char* name;
+    void (*run)();
+} Plants[] = {
+    {"shift", [] { Sink = PlantedShift(1, ShiftAmount); }},
+    {"overflow", [] { Sink = PlantedOverflow(Largest); }},
+    {"bounds", [] { Sink = PlantedBounds(PastTheEnd); }},
+    {"misaligned",
+     [] { Sink = static_cast<Int32>(PlantedMisaligned(reinterpret_cast<Address>(Words) + 1)); }},
+    {"pointer_wrap",
+     [] {
+         Sink = static_cast<Int32>(PlantedPointerWrap(reinterpret_cast<const Byte*>(Words), Wrap));
+     }},
+};
+
+// An unknown name ends the run at once, inside the region, so no clean-up
+// is written.
 void RunPlant(const char* name) {
-    if (strcmp(name, "shift") == 0) {
-        Sink = PlantedShift(1, ShiftAmount);
-    } else if (strcmp(name, "overflow") == 0) {
-        Sink = PlantedOverflow(Largest);
-    } else if (strcmp(name, "bounds") == 0) {
-        Sink = PlantedBounds(PastTheEnd);
-    } else if (strcmp(name, "misaligned") == 0) {
-        Sink = static_cast<Int32>(PlantedMisaligned(reinterpret_cast<Address>(Words) + 1));
-    } else if (strcmp(name, "pointer_wrap") == 0) {
-        Sink = static_cast<Int32>(PlantedPointerWrap(reinterpret_cast<const Byte*>(Words), Wrap));
-    } else {
-        Terminate(3);
+    for (const Plant& plant : Plants) {
+        if (strcmp(name, plant.name) == 0) {
+            plant.run();
+            return;
+        }
     }
+    Terminate(3);
 }
 
-} // namespace
-
-void EncoderMain() {
-    FaultFrame frame;
-    InstallFaultFrame(&frame);
-    RuntimeStartup();
+Int32 TrapBody() {
     CountedString name = nullptr;
     ArgumentAt(1, &name);
     ProtectedRegion region;
     EnterProtectedRegion(&region, SayCleanup);
     RunPlant(name != nullptr ? name : "");
     LeaveProtectedRegion(&region);
-    Terminate(0);
+    return 0;
+}
+
+} // namespace
+
+void EncoderMain() {
+    RunTestProgram(TrapBody);
 }

@@ -7,7 +7,7 @@
 
 #include <signal.h>
 
-#include "helpers/run_program.h"
+#include "tests/helpers/run_program.h"
 
 namespace {
 

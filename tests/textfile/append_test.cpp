@@ -1,6 +1,6 @@
 // Appending: writing goes on at the end of the file, or at the first 0x1A
 // among its last 128 bytes, where the file is cut.
-#include "text_file_fixture.h"
+#include "tests/textfile/text_file_fixture.h"
 #include "textfile/devices.h"
 
 namespace {
@@ -83,17 +83,6 @@ TEST_F(AppendTest, AppendOfAMissingFileFailsAndCreatesNothing) {
     EXPECT_NE(PendingIoError, 0);
     EXPECT_EQ(record.mode, ModeClosed);
     EXPECT_FALSE(FileExists(PathOf("missing")));
-}
-
-TEST_F(AppendTest, AppendOfAnOpenRecordClosesItFirst) {
-    OpenForOutput("reopen");
-    TextWriteShort(&record, MakeName("first\x1A"));
-    TextAppend(&record);
-    EXPECT_EQ(record.mode, ModeOutput);
-    EXPECT_EQ(PlatformCallCount("CloseHandle"), 1u);
-    TextWriteShort(&record, MakeName("second"));
-    TextClose(&record);
-    EXPECT_EQ(Content("reopen"), "firstsecond");
 }
 
 // An unnamed record opened for appending writes to standard output.

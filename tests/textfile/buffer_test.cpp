@@ -1,5 +1,5 @@
 // How the 128-byte buffer fills and when it is written out.
-#include "text_file_fixture.h"
+#include "tests/textfile/text_file_fixture.h"
 #include "textfile/devices.h"
 
 namespace {

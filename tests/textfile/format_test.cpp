@@ -1,5 +1,5 @@
 // Numbers, hexadecimal digits, padded texts and counted strings as written.
-#include "text_file_fixture.h"
+#include "tests/textfile/text_file_fixture.h"
 #include "textfile/writing.h"
 
 #include <climits>

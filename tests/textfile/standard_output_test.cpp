@@ -1,6 +1,6 @@
 // The standard records: StdOutput opens itself on its first write and is
 // never closed; StdInput may be closed without ever being opened.
-#include "text_file_fixture.h"
+#include "tests/textfile/text_file_fixture.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,8 +1,10 @@
 // Binding, opening, flushing and closing: every mode transition and the
 // codes of this layer's own.
-#include "text_file_fixture.h"
+#include "tests/textfile/text_file_fixture.h"
 
 #include <cstring>
+#include <ostream>
+#include <string>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -10,7 +12,12 @@
 
 namespace {
 
-class StateTest : public TextFileTest {};
+class StateTest : public TextFileTest {
+  public:
+    using TextFileTest::Content;
+    using TextFileTest::record;
+    using TextFileTest::WriteOuts;
+};
 
 TEST_F(StateTest, AssignPreparesAClosedRecord) {
     std::memset(&record, 0x5A, sizeof record);
@@ -137,33 +144,62 @@ TEST_F(StateTest, RewriteCreatesTheFileAnew) {
     EXPECT_EQ(PendingIoError, 0);
 }
 
-TEST_F(StateTest, RewriteOfAnOpenRecordWritesOutClosesAndCreatesAnew) {
-    OpenForOutput("again");
-    TextWriteShort(&record, MakeName("waiting"));
-    ResetFailureSwitch();
-    TextRewrite(&record);
-    EXPECT_EQ(PendingIoError, 0);
-    EXPECT_EQ(record.mode, ModeOutput);
-    EXPECT_EQ(WriteOuts(), 1u);
-    EXPECT_EQ(PlatformCallCount("CloseHandle"), 1u);
-    EXPECT_EQ(PlatformCallCount("CreateFileA"), 1u);
-    EXPECT_EQ(Content("again"), "") << "created anew after the write-out";
-    TextWriteShort(&record, MakeName("second"));
-    TextClose(&record);
-    EXPECT_EQ(Content("again"), "second");
+// Opening a record that is open for output writes out what waits, closes it
+// and opens it anew in the mode asked for.
+struct Reopening {
+    const char* name;
+    void (*open)(TextFileRecord*);
+    const char* waiting; // written before the second open
+    UInt32 mode;         // the mode it is opened in
+    void (*after)(StateTest&);
+};
+
+void PrintTo(const Reopening& c, std::ostream* out) {
+    *out << c.name;
 }
 
-TEST_F(StateTest, ResetOfAnOutputRecordClosesItFirst) {
-    OpenForOutput("turn");
-    TextWriteShort(&record, MakeName("written"));
-    TextReset(&record);
-    EXPECT_EQ(record.mode, ModeInput);
-    EXPECT_EQ(PlatformCallCount("CloseHandle"), 1u);
-    EXPECT_EQ(record.transferProc(&record), 0);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(record.buffer), record.bufferEnd), "written");
-    TextClose(&record);
+class ReopeningTest : public StateTest, public ::testing::WithParamInterface<Reopening> {};
+
+TEST_P(ReopeningTest, OpeningAnOpenRecordClosesItFirst) {
+    const Reopening& c = GetParam();
+    OpenForOutput("again");
+    TextWriteShort(&record, MakeName(c.waiting));
+    ResetFailureSwitch();
+    c.open(&record);
     EXPECT_EQ(PendingIoError, 0);
+    EXPECT_EQ(record.mode, c.mode);
+    EXPECT_EQ(PlatformCallCount("CloseHandle"), 1u);
+    c.after(*this);
 }
+
+const Reopening Reopenings[] = {
+    {"RewriteWritesOutClosesAndCreatesAnew", &TextRewrite, "waiting", ModeOutput,
+     [](StateTest& t) {
+         EXPECT_EQ(t.WriteOuts(), 1u);
+         EXPECT_EQ(PlatformCallCount("CreateFileA"), 1u);
+         EXPECT_EQ(t.Content("again"), "") << "created anew after the write-out";
+         TextWriteShort(&t.record, MakeName("second"));
+         TextClose(&t.record);
+         EXPECT_EQ(t.Content("again"), "second");
+     }},
+    {"ResetOfAnOutputRecordReadsWhatWasWritten", &TextReset, "written", ModeInput,
+     [](StateTest& t) {
+         EXPECT_EQ(t.record.transferProc(&t.record), 0);
+         EXPECT_EQ(std::string(reinterpret_cast<char*>(t.record.buffer), t.record.bufferEnd),
+                   "written");
+         TextClose(&t.record);
+         EXPECT_EQ(PendingIoError, 0);
+     }},
+    {"AppendGoesOnAtTheMarkWritten", &TextAppend, "first\x1A", ModeOutput,
+     [](StateTest& t) {
+         TextWriteShort(&t.record, MakeName("second"));
+         TextClose(&t.record);
+         EXPECT_EQ(t.Content("again"), "firstsecond");
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReopeningTest, ::testing::ValuesIn(Reopenings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StateTest, ClosedRecordsAreNotFlushedClosedOrWritten) {
     struct Case {

@@ -1,4 +1,4 @@
-#include "text_file_fixture.h"
+#include "tests/textfile/text_file_fixture.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "helpers/files.h"
 #include "platform/testing/failure_switch.h"
+#include "tests/helpers/files.h"
 #include "textfile/text_file.h"
 
 ShortText MakeName(const std::string& text);

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "helpers/files.h"
-#include "helpers/run_program.h"
-#include "program/encoding.h"
+#include "tests/helpers/encoder_run.h"
+#include "tests/helpers/encoding.h"
+#include "tests/helpers/files.h"
+#include "tests/helpers/run_program.h"
 
 namespace {
 
@@ -25,14 +26,11 @@ class DecodeRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(DecodeRoundTrip, GivesBackTheJoinedText) {
     ScratchDirectory scratch;
-    std::vector<std::string> arguments{scratch / "out.txt"};
     const std::vector<std::string>& words = GetParam().words;
-    arguments.insert(arguments.end(), words.begin(), words.end());
-    ProgramRun encoded = RunProgram(Encoder, arguments);
-    ASSERT_EQ(encoded.status, 0) << encoded.errors;
-    std::string file;
-    ASSERT_TRUE(ReadWholeFile(scratch / "out.txt", &file));
-    ASSERT_EQ(file, ExpectedFile(Joined(words)));
+    EncoderRun encoded = RunEncoderIn(scratch, Encoder, "out.txt", words);
+    ASSERT_EQ(encoded.run.status, 0) << encoded.run.errors;
+    ASSERT_TRUE(encoded.written);
+    ASSERT_EQ(encoded.file, ExpectedFile(Joined(words)));
 
     ProgramRun decoded = RunProgram(Decode, {scratch / "out.txt"});
     EXPECT_EQ(decoded.status, 0);
@@ -112,11 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Decode, TextWithALineEndOfItsOwnIsRefused) {
     ScratchDirectory scratch;
     std::string word = Repeat("x", 300) + "\r\n" + "y";
-    ProgramRun encoded = RunProgram(Encoder, {scratch / "out.txt", word});
-    ASSERT_EQ(encoded.status, 0);
-    std::string file;
-    ASSERT_TRUE(ReadWholeFile(scratch / "out.txt", &file));
-    ASSERT_EQ(file, ExpectedFile(word));
+    EncoderRun encoded = RunEncoderIn(scratch, Encoder, "out.txt", {word});
+    ASSERT_EQ(encoded.run.status, 0);
+    ASSERT_TRUE(encoded.written);
+    ASSERT_EQ(encoded.file, ExpectedFile(word));
     ProgramRun decoded = RunProgram(Decode, {scratch / "out.txt"});
     EXPECT_EQ(decoded.status, 3);
     EXPECT_EQ(decoded.output, "");
