@@ -5,7 +5,8 @@
 // With PLATFORM_KERNEL_ENTRY the kernel enters here at _start and the
 // program links no C library; otherwise (the sanitizer build, test
 // programs) the host's C library starts the process and calls main.
-#include "platform/linux/start.h"
+#include "platform/linux/internal/start.h"
+#include "platform/linux/kernel/arch_i386.h"
 
 #ifndef PROGRAM_ENTRY
 #define PROGRAM_ENTRY EncoderMain
@@ -17,8 +18,6 @@
 extern "C" [[noreturn]] void PROGRAM_ENTRY(void);
 
 #ifdef PLATFORM_KERNEL_ENTRY
-
-#include "platform/linux/kernel/arch_i386.h"
 
 // stack: argc, then argv..., 0, then envp..., 0, then the auxiliary vector.
 extern "C" [[noreturn, gnu::used]] void ProcessStart(long* stack) {

@@ -7,7 +7,10 @@
 #include <cstring>
 
 #include "chain_fixture.h"
-#include "platform/linux/exception_dispatch.h"
+#include "platform/linux/internal/exception_i386.h"
+#include "platform/linux/internal/stack_overflow.h"
+#include "platform/linux/internal/thread_block.h"
+#include "platform/linux/ntdll/DispatchException.h"
 
 namespace {
 

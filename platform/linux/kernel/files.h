@@ -36,25 +36,6 @@ enum Mode : unsigned {
     ModeAnyWrite = 0222,
 };
 
-// struct stat64 of the i386 kernel; 64-bit fields are 4-byte aligned there.
-struct FileStatus {
-    unsigned long long device;
-    unsigned char pad0[4];
-    unsigned long shortInode;
-    unsigned int mode;
-    unsigned int links;
-    unsigned long owner;
-    unsigned long group;
-    unsigned long long specialDevice;
-    unsigned char pad3[4];
-    long long size;
-    unsigned long blockSize;
-    unsigned long long blocks;
-    unsigned long times[6];
-    unsigned long long inode;
-} __attribute__((packed, aligned(4)));
-static_assert(sizeof(FileStatus) == 96);
-
 inline long Open(const char* name, int flags, int mode = 0) {
     return Call(CallOpen, reinterpret_cast<long>(name), flags | OpenLargeFile, mode);
 }
