@@ -1,6 +1,8 @@
 // Handles as descriptors: the table of the descriptors the layer opened, and
 // the standard descriptors the process lacks.
 #include "platform/linux/internal/handles.h"
+
+#include "platform/linux/internal/failure_point.h"
 #include "platform/linux/internal/last_error.h"
 #include "platform/linux/kernel/files.h"
 
@@ -76,6 +78,13 @@ int DescriptorOfHandle(HANDLE handle) {
     }
     StoreLastError(ERROR_INVALID_HANDLE);
     return -1;
+}
+
+int CallDescriptor(const char* function, HANDLE handle) {
+    if (FailureDue(function)) {
+        return -1;
+    }
+    return DescriptorOfHandle(handle);
 }
 
 void RecordDescriptor(int fd, bool writes, DWORD type) {

@@ -1,17 +1,13 @@
 // CloseHandle.
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/linux/internal/failure_point.h"
 #include "platform/linux/internal/handles.h"
 #include "platform/linux/internal/last_error.h"
 #include "platform/linux/kernel/errors.h"
 #include "platform/linux/kernel/files.h"
 
 extern "C" BOOL WINAPI CloseHandle(HANDLE object) {
-    if (FailureDue("CloseHandle")) {
-        return FALSE;
-    }
-    int fd = DescriptorOfHandle(object);
+    int fd = CallDescriptor("CloseHandle", object);
     if (fd < 0) {
         return FALSE;
     }

@@ -78,6 +78,66 @@ long Truncate(int fd, bool writable) {
     return done;
 }
 
+// The access flags of the open: reading, writing or both, never inherited.
+int OpenFlags(bool reads, bool writes) {
+    return kernel::OpenCloseOnExec | kernel::OpenNoTerminal |
+           (writes ? (reads ? kernel::OpenReadWrite : kernel::OpenWrite) : kernel::OpenRead);
+}
+
+// Opens as the disposition asks: the descriptor, or minus a kernel error
+// number; *existed tells whether the file was there before. A disposition
+// that is none of the five gives -ErrorInvalid, which the caller reports as
+// ERROR_INVALID_PARAMETER.
+long OpenAs(const char* name, int flags, DWORD disposition, bool* existed) {
+    *existed = true;
+    switch (disposition) {
+    case CREATE_NEW:
+        *existed = false;
+        return kernel::Open(name, flags | kernel::OpenCreate | kernel::OpenExclusive, 0666);
+    case CREATE_ALWAYS:
+    case OPEN_ALWAYS:
+        return OpenOrCreate(name, flags, existed);
+    case OPEN_EXISTING:
+    case TRUNCATE_EXISTING:
+        return kernel::Open(name, flags);
+    default:
+        return -kernel::ErrorInvalid;
+    }
+}
+
+// What Windows checks on a file that was there before the call, and the
+// truncation it asks; ERROR_SUCCESS, or the code the open fails with. The
+// file's Win32 type goes to *fileType.
+DWORD OpenExisting(int fd, DWORD disposition, bool writes, DWORD* fileType) {
+    kernel::FileStatus status;
+    long result = kernel::FileStat(fd, &status);
+    if (kernel::Failed(result)) {
+        return Win32ErrorOf(static_cast<int>(-result));
+    }
+    unsigned type = status.mode & kernel::ModeTypeMask;
+    *fileType = FileTypeOfMode(status.mode);
+    // Windows opens no folder as a file.
+    if (type == kernel::ModeFolder) {
+        return ERROR_ACCESS_DENIED;
+    }
+    bool truncates = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
+    // A file without any write bit carries Windows' read-only attribute:
+    // it refuses writing and truncation to everyone, root included. The
+    // check comes before the truncation so that such a file keeps its
+    // content.
+    bool readOnly = type == kernel::ModeRegular && (status.mode & kernel::ModeAnyWrite) == 0;
+    if (readOnly && (writes || truncates)) {
+        return ERROR_ACCESS_DENIED;
+    }
+    if (truncates && type == kernel::ModeRegular) {
+        result = Truncate(fd, writes);
+        if (kernel::Failed(result)) {
+            return Win32ErrorOf(static_cast<int>(-result));
+        }
+    }
+    return ERROR_SUCCESS;
+}
+
 } // namespace
 
 // The share mode is not enforced: Linux has no mandatory sharing locks.
@@ -94,63 +154,20 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD, SECURITY_
         StoreLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    bool reads = (access & GENERIC_READ) != 0;
     bool writes = (access & GENERIC_WRITE) != 0;
-    int flags = kernel::OpenCloseOnExec | kernel::OpenNoTerminal |
-                (writes ? (reads ? kernel::OpenReadWrite : kernel::OpenWrite) : kernel::OpenRead);
-
-    long opened;
-    bool existed = true;
-    switch (disposition) {
-    case CREATE_NEW:
-        opened = kernel::Open(name, flags | kernel::OpenCreate | kernel::OpenExclusive, 0666);
-        existed = false;
-        break;
-    case CREATE_ALWAYS:
-    case OPEN_ALWAYS:
-        opened = OpenOrCreate(name, flags, &existed);
-        break;
-    case OPEN_EXISTING:
-    case TRUNCATE_EXISTING:
-        opened = kernel::Open(name, flags);
-        break;
-    default:
-        StoreLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_HANDLE_VALUE;
-    }
+    bool existed;
+    long opened =
+        OpenAs(name, OpenFlags((access & GENERIC_READ) != 0, writes), disposition, &existed);
     if (kernel::Failed(opened)) {
         return FailOpen(name, opened);
     }
     int fd = static_cast<int>(opened);
-
     // A file this call created is a new, empty regular file: nothing to check.
     DWORD fileType = FILE_TYPE_DISK;
     if (existed) {
-        kernel::FileStatus status;
-        long result = kernel::FileStat(fd, &status);
-        if (kernel::Failed(result)) {
-            return FailWith(fd, Win32ErrorOf(static_cast<int>(-result)));
-        }
-        unsigned type = status.mode & kernel::ModeTypeMask;
-        fileType = FileTypeOfMode(status.mode);
-        // Windows opens no folder as a file.
-        if (type == kernel::ModeFolder) {
-            return FailWith(fd, ERROR_ACCESS_DENIED);
-        }
-        bool truncates = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
-        // A file without any write bit carries Windows' read-only attribute:
-        // it refuses writing and truncation to everyone, root included. The
-        // check comes before the truncation so that such a file keeps its
-        // content.
-        bool readOnly = type == kernel::ModeRegular && (status.mode & kernel::ModeAnyWrite) == 0;
-        if (readOnly && (writes || truncates)) {
-            return FailWith(fd, ERROR_ACCESS_DENIED);
-        }
-        if (truncates && type == kernel::ModeRegular) {
-            result = Truncate(fd, writes);
-            if (kernel::Failed(result)) {
-                return FailWith(fd, Win32ErrorOf(static_cast<int>(-result)));
-            }
+        DWORD refused = OpenExisting(fd, disposition, writes, &fileType);
+        if (refused != ERROR_SUCCESS) {
+            return FailWith(fd, refused);
         }
     }
     if (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) {

@@ -1,5 +1,5 @@
 // GetFileType.
-#include "platform/linux/internal/failure_point.h"
+#include "platform/linux/internal/file_status.h"
 #include "platform/linux/internal/file_type.h"
 #include "platform/linux/internal/handles.h"
 #include "platform/linux/internal/last_error.h"
@@ -11,10 +11,7 @@
 // A file the layer opened has its type in the handle table (a descriptor's
 // type cannot change); any other descriptor is asked of the kernel.
 extern "C" DWORD WINAPI GetFileType(HANDLE file) {
-    if (FailureDue("GetFileType")) {
-        return FILE_TYPE_UNKNOWN;
-    }
-    int fd = DescriptorOfHandle(file);
+    int fd = CallDescriptor("GetFileType", file);
     if (fd < 0) {
         return FILE_TYPE_UNKNOWN;
     }
@@ -23,9 +20,7 @@ extern "C" DWORD WINAPI GetFileType(HANDLE file) {
         return known;
     }
     kernel::FileStatus status;
-    long result = kernel::FileStat(fd, &status);
-    if (kernel::Failed(result)) {
-        StoreKernelError(result);
+    if (!StatDescriptor(fd, &status)) {
         return FILE_TYPE_UNKNOWN;
     }
     return FileTypeOfMode(status.mode);

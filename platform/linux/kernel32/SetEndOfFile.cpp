@@ -1,16 +1,12 @@
 // SetEndOfFile.
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/linux/internal/failure_point.h"
 #include "platform/linux/internal/handles.h"
 #include "platform/linux/internal/last_error.h"
 #include "platform/linux/kernel/files.h"
 
 extern "C" BOOL WINAPI SetEndOfFile(HANDLE file) {
-    if (FailureDue("SetEndOfFile")) {
-        return FALSE;
-    }
-    int fd = DescriptorOfHandle(file);
+    int fd = CallDescriptor("SetEndOfFile", file);
     if (fd < 0) {
         return FALSE;
     }

@@ -1,7 +1,6 @@
 // SetFilePointer.
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/linux/internal/failure_point.h"
 #include "platform/linux/internal/handles.h"
 #include "platform/linux/internal/last_error.h"
 #include "platform/linux/kernel/files.h"
@@ -10,36 +9,31 @@ namespace {
 
 constexpr long long LargestPosition = 0x7FFFFFFFFFFFFFFFLL;
 
-} // namespace
+// The signed distance: without a high part, a signed 32-bit value.
+long long DistanceOf(LONG distance, const LONG* distanceHigh) {
+    if (distanceHigh == nullptr) {
+        return distance;
+    }
+    return static_cast<long long>(
+        (static_cast<unsigned long long>(static_cast<DWORD>(*distanceHigh)) << 32) |
+        static_cast<DWORD>(distance));
+}
 
-extern "C" DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh,
-                                       DWORD method) {
-    if (FailureDue("SetFilePointer")) {
-        return INVALID_SET_FILE_POINTER;
-    }
-    int fd = DescriptorOfHandle(file);
-    if (fd < 0) {
-        return INVALID_SET_FILE_POINTER;
-    }
-    // Without a high part the distance is a signed 32-bit value.
-    long long move = distance;
-    if (distanceHigh != nullptr) {
-        move = static_cast<long long>(
-            (static_cast<unsigned long long>(static_cast<DWORD>(*distanceHigh)) << 32) |
-            static_cast<DWORD>(distance));
-    }
-    long long base = 0;
+// The position the method moves from into *base; false, with the last error
+// set, when it cannot be had.
+bool BaseOf(int fd, DWORD method, long long* base) {
+    *base = 0;
     long result = 0;
     switch (method) {
     case FILE_BEGIN:
         break;
     case FILE_CURRENT:
-        result = kernel::Seek(fd, 0, kernel::SeekCurrent, &base);
+        result = kernel::Seek(fd, 0, kernel::SeekCurrent, base);
         break;
     case FILE_END: {
         kernel::FileStatus status;
         result = kernel::FileStat(fd, &status);
-        base = status.size;
+        *base = status.size;
         // Only a seekable descriptor has an end to move from.
         long long here;
         if (!kernel::Failed(result)) {
@@ -49,24 +43,47 @@ extern "C" DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanc
     }
     default:
         StoreLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
+        return false;
     }
     if (kernel::Failed(result)) {
         StoreKernelError(result);
-        return INVALID_SET_FILE_POINTER;
+        return false;
     }
+    return true;
+}
+
+// The position base + move; false, with the last error set, when it falls
+// before the start, past the largest position, or (without a high part)
+// beyond what the low part alone carries.
+bool TargetOf(long long base, long long move, bool hasHigh, long long* target) {
     if ((move > 0 && base > LargestPosition - move) || (move < 0 && base + move < 0)) {
         StoreLastError(move < 0 ? ERROR_NEGATIVE_SEEK : ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    *target = base + move;
+    if (!hasHigh && *target >= static_cast<long long>(INVALID_SET_FILE_POINTER)) {
+        StoreLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh,
+                                       DWORD method) {
+    int fd = CallDescriptor("SetFilePointer", file);
+    if (fd < 0) {
         return INVALID_SET_FILE_POINTER;
     }
-    long long target = base + move;
-    // A position the low part alone cannot carry needs the high part.
-    if (distanceHigh == nullptr && target >= static_cast<long long>(INVALID_SET_FILE_POINTER)) {
-        StoreLastError(ERROR_INVALID_PARAMETER);
+    long long move = DistanceOf(distance, distanceHigh);
+    long long base;
+    long long target;
+    if (!BaseOf(fd, method, &base) || !TargetOf(base, move, distanceHigh != nullptr, &target)) {
         return INVALID_SET_FILE_POINTER;
     }
     long long reached;
-    result = kernel::Seek(fd, target, kernel::SeekSet, &reached);
+    long result = kernel::Seek(fd, target, kernel::SeekSet, &reached);
     if (kernel::Failed(result)) {
         StoreKernelError(result);
         return INVALID_SET_FILE_POINTER;
