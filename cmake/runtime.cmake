@@ -12,11 +12,23 @@ set(RUNTIME_COMPILE_OPTIONS
     -fno-tree-loop-distribute-patterns
     -fno-asynchronous-unwind-tables -fno-unwind-tables)
 
+# Every target says what it is in ENCODER_KIND: "runtime" for the
+# program's own runtime code (built as above), "platform" for the Win32
+# layer on the host; a target that says nothing is host code (tests, their
+# helpers, test hosts). The sanitizer build reads it (cmake/sanitize.cmake).
+
+# runtime_code(TARGET): TARGET is built as the runtime is, without any host
+# library.
+function(runtime_code target)
+  target_compile_options(${target} PRIVATE ${RUNTIME_COMPILE_OPTIONS})
+  set_target_properties(${target} PROPERTIES ENCODER_KIND runtime)
+endfunction()
+
 # runtime_library(NAME SOURCES...): one runtime component, compiled for the
 # runtime's one archive (runtime_archive).
 function(runtime_library name)
   add_library(${name} OBJECT ${ARGN})
-  target_compile_options(${name} PRIVATE ${RUNTIME_COMPILE_OPTIONS})
+  runtime_code(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE project_warnings)
   set_property(GLOBAL APPEND PROPERTY ENCODER_RUNTIME_LIBRARIES ${name})

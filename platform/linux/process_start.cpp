@@ -1,6 +1,7 @@
 // The process entry: prepares the process as Windows hands it over, then
-// runs the program's entry (PROGRAM_ENTRY, EncoderMain unless the build names
-// another, and PROGRAM_NAME beside it), which never returns.
+// runs the program's entry, which never returns. The program's build names
+// both the entry (PROGRAM_ENTRY) and the program (PROGRAM_NAME, for the one
+// line of a refused start): see platform_program in CMakeLists.txt.
 //
 // With PLATFORM_KERNEL_ENTRY the kernel enters here at _start and the
 // program links no C library; otherwise (the sanitizer build, test
@@ -8,11 +9,8 @@
 #include "platform/linux/internal/start.h"
 #include "platform/linux/kernel/arch_i386.h"
 
-#ifndef PROGRAM_ENTRY
-#define PROGRAM_ENTRY EncoderMain
-#endif
-#ifndef PROGRAM_NAME
-#define PROGRAM_NAME "encoder"
+#if !defined(PROGRAM_ENTRY) || !defined(PROGRAM_NAME)
+#error "the program's build names its entry and its name (platform_program)"
 #endif
 
 extern "C" [[noreturn]] void PROGRAM_ENTRY(void);

@@ -7,6 +7,7 @@
 
 char ComposedCommandLine[MaxCommandLine + 1];
 bool CommandLineComposed;
+const char* ProgramName;
 
 namespace {
 
@@ -51,7 +52,9 @@ const char* ProgramToken(int argc, char* const* argv) {
     if (ExecutablePath(path, sizeof path) >= 0 && IsOneToken(path)) {
         return path;
     }
-    return "encoder";
+    // The name the program's build gave it; a host the layer did not start
+    // (a test program) has none, and a token of its own.
+    return ProgramName != nullptr ? ProgramName : "program";
 }
 
 // Appends text to the line at *length, counting past the end without writing.

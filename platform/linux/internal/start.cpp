@@ -56,6 +56,7 @@ void PlatformStart(const char* name, int argc, char** argv, char** envp) {
         ProcessEnvironment = envp;
         ReadAuxiliaryVector(envp);
     }
+    ProgramName = name;
     SIZE_T length;
     if (!ComposeCommandLine(argc, argv, &length)) {
         RefuseLongLine(name, length);
