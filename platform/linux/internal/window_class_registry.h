@@ -39,5 +39,5 @@ WindowClassEntry* FindWindowClass(HINSTANCE instance, LPCSTR name);
 // address: a registered class outlives any one module, so its window
 // procedure must stay callable. Null, and not part of the layer: a host that
 // loads modules (the tests of shared objects) sets it with its dynamic loader
-// (window_class_pin.cpp); a program that loads none has no use for it.
+// (testing/window_class_pin.cpp); a program that loads none has no use for it.
 extern void (*PinModuleOf)(const void* address);
