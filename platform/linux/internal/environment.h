@@ -5,8 +5,6 @@
 // The process's environment block (null-terminated list of NAME=value), as
 // the process entry found it; null in a host whose entry is not the layer's.
 extern char** ProcessEnvironment;
-// The value of NAME in the environment block, or null.
-const char* EnvironmentValue(const char* name);
 
 // The path the kernel started the program by (AT_EXECFN), or null.
 extern const char* ExecutableName;

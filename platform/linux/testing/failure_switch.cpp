@@ -9,6 +9,7 @@
 #include "platform/linux/internal/text.h"
 #include "platform/linux/kernel/files.h"
 #include "platform/linux/kernel/process.h"
+#include "platform/linux/testing/environment_value.h"
 
 namespace {
 
