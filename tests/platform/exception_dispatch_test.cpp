@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "chain_fixture.h"
+#include "faults/chain_fixture.h"
 #include "platform/linux/internal/exception_i386.h"
 #include "platform/linux/internal/stack_overflow.h"
 #include "platform/linux/internal/thread_block.h"
