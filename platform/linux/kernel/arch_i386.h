@@ -16,7 +16,6 @@ namespace kernel {
 
 // System call numbers of the i386 kernel interface.
 enum CallNumber : long {
-    CallExit = 1,
     CallRead = 3,
     CallWrite = 4,
     CallOpen = 5,

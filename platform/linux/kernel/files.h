@@ -13,14 +13,13 @@ enum OpenFlag : int {
     OpenCreate = 0100,
     OpenExclusive = 0200,
     OpenNoTerminal = 0400,
-    OpenTruncate = 01000,
     OpenNonBlocking = 04000,
     OpenLargeFile = 0100000,
     OpenCloseOnExec = 02000000,
     OpenPath = 010000000,
 };
 
-enum Seek : int { SeekSet = 0, SeekCurrent = 1, SeekEnd = 2 };
+enum Seek : int { SeekSet = 0, SeekCurrent = 1 };
 
 enum ControlCommand : int { ControlGetDescriptorFlags = 1, ControlGetStatusFlags = 3 };
 
@@ -29,7 +28,6 @@ enum Mode : unsigned {
     ModeTypeMask = 0170000,
     ModeSocket = 0140000,
     ModeRegular = 0100000,
-    ModeBlock = 0060000,
     ModeFolder = 0040000,
     ModeCharacter = 0020000,
     ModePipe = 0010000,

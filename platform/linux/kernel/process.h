@@ -18,7 +18,7 @@ inline long ThreadId() {
     return Call(CallGetThreadId);
 }
 
-enum Resource : int { LimitFileSize = 1, LimitStack = 3 };
+enum Resource : int { LimitStack = 3 };
 struct Limit {
     unsigned long current;
     unsigned long maximum;
@@ -36,9 +36,7 @@ inline long SetThreadArea(SegmentDescriptor* descriptor) {
 // Entries of the auxiliary vector.
 enum AuxiliaryType : unsigned long {
     AuxEnd = 0,
-    AuxPageSize = 6,
     AuxExecutableName = 31, // AT_EXECFN: the path the program was started by
-    AuxSystemCallEntry = 32,
 };
 
 } // namespace kernel

@@ -28,14 +28,12 @@ inline bool HasSignal(const SignalSet& set, int signal) {
 constexpr unsigned long ActionInfo = 0x00000004;     // SA_SIGINFO
 constexpr unsigned long ActionRestorer = 0x04000000; // SA_RESTORER
 constexpr unsigned long ActionOnStack = 0x08000000;  // SA_ONSTACK
-constexpr unsigned long ActionRestart = 0x10000000;  // SA_RESTART
-constexpr unsigned long ActionNoDefer = 0x40000000;  // SA_NODEFER
 
 // SIG_DFL and SIG_IGN.
 constexpr unsigned long HandlerDefault = 0;
 constexpr unsigned long HandlerIgnore = 1;
 
-enum MaskHow : int { MaskBlock = 0, MaskUnblock = 1, MaskSet = 2 };
+enum MaskHow : int { MaskUnblock = 1 };
 
 inline long SetSignalAction(int signal, const SignalAction* action, SignalAction* previous) {
     return Call(CallSignalAction, signal, reinterpret_cast<long>(action),
