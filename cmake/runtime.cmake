@@ -5,11 +5,15 @@ target_compile_options(project_warnings INTERFACE -Wall -Wextra -Werror)
 # The program's own runtime is built without any host library: no C or C++
 # library headers, no compiler-generated calls into them, no exceptions or RTTI.
 # What it may call is checked after linking by the runtime_symbols test.
+# NO_LOOP_CALLS keeps GCC from turning loops into calls of the C library's
+# block functions; the flag is GCC's alone (clang, in the fuzz build, may
+# emit such calls anyway, and there the host library resolves them).
+set(NO_LOOP_CALLS $<$<CXX_COMPILER_ID:GNU>:-fno-tree-loop-distribute-patterns>)
 set(RUNTIME_COMPILE_OPTIONS
     -ffreestanding -nostdinc -nostdinc++ -fno-builtin
     -fno-exceptions -fno-rtti -fno-threadsafe-statics
     -fno-stack-protector -fno-pic -fno-omit-frame-pointer
-    -fno-tree-loop-distribute-patterns
+    ${NO_LOOP_CALLS}
     -fno-asynchronous-unwind-tables -fno-unwind-tables)
 
 # Every target says what it is in ENCODER_KIND: "runtime" for the
