@@ -10,6 +10,7 @@
 #   declarations, its own files and the failure switch's declarations
 #   (platform/testing/), never the runtime;
 # - tools/decode reaches the whole runtime and the Win32 declarations.
+# And the platform names no program: the program's build gives it its name.
 # Paths are compared whole: a header in a folder of the platform other than
 # its top is the host's own business.
 #   check_layers.sh SOURCE_ROOT
@@ -61,5 +62,11 @@ for layer in "${runtime[@]}"; do
     all+=("$layer/[^/]+\.h")
 done
 depth=9 check tools "${all[@]}" 'tools/decode/[^/]+\.h'
+# The layer is told the program's name by the program's build; it names none.
+if named=$(grep -rnE '"(encoder|decode)[^"]*"' platform --include='*.cpp' --include='*.h'); then
+    echo "the platform names a program:"
+    echo "$named"
+    status=1
+fi
 [ $status -eq 0 ] && echo "every include points down: platform ${runtime[*]} tools"
 exit $status
