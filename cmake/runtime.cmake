@@ -5,18 +5,34 @@ target_compile_options(project_warnings INTERFACE -Wall -Wextra -Werror)
 # The program's own runtime is built without any host library: no C or C++
 # library headers, no compiler-generated calls into them, no exceptions or RTTI.
 # What it may call is checked after linking by the runtime_symbols test.
+# NO_LOOP_CALLS keeps GCC from turning loops into calls of the C library's
+# block functions; the flag is GCC's alone (clang, in the fuzz build, may
+# emit such calls anyway, and there the host library resolves them).
+set(NO_LOOP_CALLS $<$<CXX_COMPILER_ID:GNU>:-fno-tree-loop-distribute-patterns>)
 set(RUNTIME_COMPILE_OPTIONS
     -ffreestanding -nostdinc -nostdinc++ -fno-builtin
     -fno-exceptions -fno-rtti -fno-threadsafe-statics
     -fno-stack-protector -fno-pic -fno-omit-frame-pointer
-    -fno-tree-loop-distribute-patterns
+    ${NO_LOOP_CALLS}
     -fno-asynchronous-unwind-tables -fno-unwind-tables)
+
+# Every target says what it is in ENCODER_KIND: "runtime" for the
+# program's own runtime code (built as above), "platform" for the Win32
+# layer on the host; a target that says nothing is host code (tests, their
+# helpers, test hosts). The sanitizer build reads it (cmake/sanitize.cmake).
+
+# runtime_code(TARGET): TARGET is built as the runtime is, without any host
+# library.
+function(runtime_code target)
+  target_compile_options(${target} PRIVATE ${RUNTIME_COMPILE_OPTIONS})
+  set_target_properties(${target} PROPERTIES ENCODER_KIND runtime)
+endfunction()
 
 # runtime_library(NAME SOURCES...): one runtime component, compiled for the
 # runtime's one archive (runtime_archive).
 function(runtime_library name)
   add_library(${name} OBJECT ${ARGN})
-  target_compile_options(${name} PRIVATE ${RUNTIME_COMPILE_OPTIONS})
+  runtime_code(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE project_warnings)
   set_property(GLOBAL APPEND PROPERTY ENCODER_RUNTIME_LIBRARIES ${name})

@@ -1,13 +1,14 @@
 # The sanitizer build (ENCODER_SANITIZE). Two passes in one build:
 #
-# - The code that runs with the host's library (the platform, decode, the
-#   tests and their helpers) is built with AddressSanitizer and
-#   UndefinedBehaviorSanitizer and reports through their runtimes. The
+# - The platform and the host code (ENCODER_KIND, cmake/runtime.cmake: the
+#   tests, their helpers and hosts) are built with AddressSanitizer and
+#   UndefinedBehaviorSanitizer and report through their runtimes. The
 #   sanitizers' runtimes cannot be linked statically, so executables link
-#   dynamically in this build.
-# - The freestanding runtime is built with UndefinedBehaviorSanitizer in trap
-#   mode: a failed check is a ud2 in place, with no sanitizer runtime behind
-#   it (the runtime still calls nothing but the platform). A ud2 is an
+#   dynamically in this build (platform_program links none statically).
+# - The runtime's code (ENCODER_KIND runtime: the runtime, and decode, which
+#   is built as the runtime is) is built with UndefinedBehaviorSanitizer in
+#   trap mode: a failed check is a ud2 in place, with no sanitizer runtime
+#   behind it (the runtime still calls nothing but the platform). A ud2 is an
 #   illegal instruction, which the fault handler does not take: the process
 #   dies by SIGILL, with no report line and no clean-up run, as the host ends
 #   it for any exception outside the run-time error table. The runtime is not
@@ -41,18 +42,13 @@ function(encoder_sanitize_directory directory)
     if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
       continue()
     endif()
-    get_target_property(options ${target} COMPILE_OPTIONS)
-    if("-ffreestanding" IN_LIST options)
+    get_target_property(kind ${target} ENCODER_KIND)
+    if(kind STREQUAL "runtime")
       target_compile_options(${target} PRIVATE ${ENCODER_RUNTIME_SANITIZE_FLAGS})
     else()
       target_compile_options(${target} PRIVATE ${ENCODER_SANITIZE_FLAGS})
     endif()
     if(type STREQUAL "EXECUTABLE" OR type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
-      get_target_property(link_options ${target} LINK_OPTIONS)
-      if(link_options)
-        list(REMOVE_ITEM link_options -static)
-        set_target_properties(${target} PROPERTIES LINK_OPTIONS "${link_options}")
-      endif()
       target_link_options(${target} PRIVATE -fsanitize=address,undefined)
       target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/sanitize/default_options.cpp)
     endif()

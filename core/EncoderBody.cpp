@@ -1,6 +1,6 @@
 #include "core/arguments.h"
 #include "core/encoder.h"
-#include "core/generator.h"
+#include "core/file_format.h"
 #include "core/program_state.h"
 #include "core/protected_string.h"
 #include "core/termination.h"
@@ -42,15 +42,12 @@ static void BindOutput(CountedString name) {
     TextAssign(&EncoderOutput, shortName);
 }
 
-// The counter is 8 bits wide: the first L mod 256 characters are scrambled,
-// which every reader of the files relies on.
+// Only the first L mod 256 characters change: an empty or 256-character
+// text is written as it stands, and is not made unique.
 static void Scramble() {
-    GeneratorState = static_cast<UInt32>(StrLength(EncoderText)) + SeedOffset;
-    UInt8 count = static_cast<UInt8>(StrLength(EncoderText));
-    for (Int32 p = 0; p < count; ++p) {
-        char key = static_cast<char>(DrawBelow(128) | 0x80);
-        char c = EncoderText[p];
-        StrMakeUnique(&EncoderText)[p] = static_cast<char>(c ^ key);
+    Int32 length = StrLength(EncoderText);
+    if (static_cast<UInt8>(length) != 0) {
+        ScrambleText(StrMakeUnique(&EncoderText), length);
     }
 }
 
@@ -65,7 +62,7 @@ Int32 EncoderBody() {
     BindOutput(argument.value);
     TextRewrite(&EncoderOutput);
     TextFlush(&EncoderOutput);
-    TextWriteChar(&EncoderOutput, '2');
+    TextWriteChar(&EncoderOutput, FormatTag);
     TextWriteLineEnd(&EncoderOutput);
     Scramble();
     TextWriteString(&EncoderOutput, EncoderText, 0);

@@ -1,11 +1,9 @@
-// The pseudo-random generator that scrambles the text. Every program that
-// reads or writes the encoder's files uses this generator and SeedOffset.
+// The pseudo-random generator that scrambles the text of the encoder's
+// files (file_format.h, whose SeedOffset seeds it).
 #pragma once
 
+#include "core/file_format.h"
 #include "support/types.h"
-
-// Added to the text's length to seed the generator.
-constexpr UInt32 SeedOffset = 7;
 
 extern UInt32 GeneratorState;
 

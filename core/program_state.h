@@ -12,3 +12,8 @@ extern Address ErrorLocation;        // 0: none; else termination writes the rep
 
 // Applies the start-up values of every subsystem, in one place.
 void RuntimeStartup();
+
+// The program's entry, which the program's build names to the platform's
+// start (or Windows enters as the image's entry point). It takes no
+// arguments and never returns.
+extern "C" [[noreturn]] void EncoderMain(void);

@@ -48,8 +48,4 @@ LPSTR WINAPI GetCommandLineA(void);
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 HMODULE WINAPI GetModuleHandleA(LPCSTR name);
 [[noreturn]] void WINAPI ExitProcess(UINT status);
-
-// The program's entry point, defined by the program itself. It takes no
-// arguments and never returns.
-[[noreturn]] void EncoderMain(void);
 }

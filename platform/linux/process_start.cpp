@@ -1,24 +1,21 @@
 // The process entry: prepares the process as Windows hands it over, then
-// runs the program's entry (PROGRAM_ENTRY, EncoderMain unless the build names
-// another, and PROGRAM_NAME beside it), which never returns.
+// runs the program's entry, which never returns. The program's build names
+// both the entry (PROGRAM_ENTRY) and the program (PROGRAM_NAME, for the one
+// line of a refused start): see platform_program in CMakeLists.txt.
 //
 // With PLATFORM_KERNEL_ENTRY the kernel enters here at _start and the
 // program links no C library; otherwise (the sanitizer build, test
 // programs) the host's C library starts the process and calls main.
-#include "platform/linux/start.h"
+#include "platform/linux/internal/start.h"
+#include "platform/linux/kernel/arch_i386.h"
 
-#ifndef PROGRAM_ENTRY
-#define PROGRAM_ENTRY EncoderMain
-#endif
-#ifndef PROGRAM_NAME
-#define PROGRAM_NAME "encoder"
+#if !defined(PROGRAM_ENTRY) || !defined(PROGRAM_NAME)
+#error "the program's build names its entry and its name (platform_program)"
 #endif
 
 extern "C" [[noreturn]] void PROGRAM_ENTRY(void);
 
 #ifdef PLATFORM_KERNEL_ENTRY
-
-#include "platform/linux/kernel/arch_i386.h"
 
 // stack: argc, then argv..., 0, then envp..., 0, then the auxiliary vector.
 extern "C" [[noreturn, gnu::used]] void ProcessStart(long* stack) {

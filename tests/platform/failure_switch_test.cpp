@@ -229,4 +229,17 @@ TEST(FailureSwitchPlan, OnlyTheTestingLibraryContainsTheSwitch) {
     }
 }
 
+// The entries only tests call, and the helpers only the switch uses, are in
+// the testing library alone: the product holds what the programs reach.
+TEST(FailureSwitchPlan, OnlyTheTestingLibraryContainsTheTestOnlyEntries) {
+    std::string product = DefinedSymbols(PRODUCT_PLATFORM_LIBRARY);
+    std::string testing = DefinedSymbols(TESTING_PLATFORM_LIBRARY);
+    ASSERT_NE(product.find("WriteFile"), std::string::npos) << "nm read nothing";
+    for (const char* name :
+         {" RaiseException", " SetLastError", " UnregisterClassA", " EnvironmentValue("}) {
+        EXPECT_EQ(product.find(name), std::string::npos) << name;
+        EXPECT_NE(testing.find(name), std::string::npos) << name;
+    }
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 // Each thread's information block, reached through fs at the offsets
 // Windows gives it: the runtime finds its registration chain at fs:[0] and
 // the block's own address at fs:[0x18], and the last error lives in it.
-#include "platform/linux/thread_block.h"
+#include "platform/linux/internal/thread_block.h"
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>

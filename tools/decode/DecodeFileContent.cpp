@@ -1,10 +1,10 @@
-#include "core/generator.h"
+#include "core/file_format.h"
 #include "tools/decode/decode.h"
 
 namespace {
 
 bool IsLineEnd(const char* at) {
-    return at[0] == '\r' && at[1] == '\n';
+    return at[0] == LineEndFirst && at[1] == LineEndSecond;
 }
 
 } // namespace
@@ -13,17 +13,17 @@ const char* DecodeFileContent(char* file, Int32 size) {
     if (size == 0) {
         return "empty file";
     }
-    if (file[0] != '2') {
+    if (file[0] != FormatTag) {
         return "no format tag \"2\" at the start";
     }
-    if (size < 3 || !IsLineEnd(file + 1)) {
+    if (size < 1 + LineEndLength || !IsLineEnd(file + 1)) {
         return "no CR LF after the format tag";
     }
-    if (size < 5 || !IsLineEnd(file + size - 2)) {
+    if (size < FormatOverhead || !IsLineEnd(file + size - LineEndLength)) {
         return "short file: no CR LF after the text line";
     }
-    char* text = file + 3;
-    Int32 length = size - 5;
+    char* text = file + 1 + LineEndLength;
+    Int32 length = size - FormatOverhead;
     if (length == 0) {
         return "empty text line";
     }
@@ -38,11 +38,7 @@ const char* DecodeFileContent(char* file, Int32 size) {
 
     // The length alone seeds the generator, and only the first L mod 256
     // bytes were scrambled, so this undoes the encoder exactly.
-    GeneratorState = static_cast<UInt32>(length) + SeedOffset;
-    for (Int32 p = 0; p < length % 256; ++p) {
-        UInt32 key = DrawBelow(128) | 0x80;
-        text[p] = static_cast<char>(static_cast<UInt8>(text[p]) ^ key);
-    }
+    ScrambleText(text, length);
     // The text came from a command line, which ends at its first 0 byte.
     for (Int32 p = 0; p < length; ++p) {
         if (text[p] == 0) {

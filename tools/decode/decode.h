@@ -2,7 +2,7 @@
 // scrambled text line, each ended by CR LF). A program of its own over the
 // same Win32 layer as the encoder, entered at DecodeMain on both platforms;
 // the scramble is undone with the encoder's generator and seed offset
-// (core/generator.h).
+// (core/file_format.h).
 #pragma once
 
 #include "platform/win32_types.h"

@@ -1,14 +1,21 @@
-// The one architecture-specific part of the Linux layer: how a system call
-// is made on 32-bit x86, the call numbers, the process entry's first
-// instructions and the signal restorer. Every other file of the layer calls
-// the kernel through the headers beside this one.
+// The i386 kernel interface, the one architecture-specific part of the
+// Linux layer: the call numbers, how a system call is made, the records the
+// kernel reads and writes as i386 lays them out (stat64, user_desc, sigset,
+// sigaction, siginfo, ucontext and the x87 state), the process entry's first
+// instructions and the signal restorer. The headers beside this one wrap
+// the calls by subject; the rest of the layer calls the kernel through them.
 #pragma once
+
+// rt_sigreturn, named once for both the enumeration and the restorer's
+// instructions.
+#define KERNEL_CALL_SIGNAL_RETURN 173
+#define KERNEL_TEXT(x) KERNEL_TEXT_OF(x)
+#define KERNEL_TEXT_OF(x) #x
 
 namespace kernel {
 
 // System call numbers of the i386 kernel interface.
 enum CallNumber : long {
-    CallExit = 1,
     CallRead = 3,
     CallWrite = 4,
     CallOpen = 5,
@@ -20,7 +27,7 @@ enum CallNumber : long {
     CallMprotect = 125,
     CallSeek = 140, // _llseek: 64-bit positions in two words
     CallPoll = 168,
-    CallSignalReturn = 173,
+    CallSignalReturn = KERNEL_CALL_SIGNAL_RETURN,
     CallSignalAction = 174,
     CallSignalMask = 175,
     CallSignalStack = 186,
@@ -54,6 +61,115 @@ inline bool Failed(long result) {
     return static_cast<unsigned long>(result) > static_cast<unsigned long>(-4096L);
 }
 
+// ---- The records the kernel reads and writes, as i386 lays them out. ----
+
+// struct stat64 of the i386 kernel; 64-bit fields are 4-byte aligned there.
+struct FileStatus {
+    unsigned long long device;
+    unsigned char pad0[4];
+    unsigned long shortInode;
+    unsigned int mode;
+    unsigned int links;
+    unsigned long owner;
+    unsigned long group;
+    unsigned long long specialDevice;
+    unsigned char pad3[4];
+    long long size;
+    unsigned long blockSize;
+    unsigned long long blocks;
+    unsigned long times[6];
+    unsigned long long inode;
+} __attribute__((packed, aligned(4)));
+static_assert(sizeof(FileStatus) == 96);
+
+// struct user_desc: a segment descriptor in the thread's TLS slots.
+struct SegmentDescriptor {
+    unsigned int entry; // -1: the kernel picks a free slot and writes it here
+    unsigned int base;
+    unsigned int limit;
+    unsigned int flags; // seg_32bit:1, contents:2, read_exec_only:1, limit_in_pages:1, ...
+};
+constexpr unsigned int Segment32Bit = 0x01;
+constexpr unsigned int SegmentUsable = 0x40;
+
+// A set of signals 1 .. 64, as rt_sigaction and rt_sigprocmask take it.
+struct SignalSet {
+    unsigned long bits[2];
+};
+struct SignalAction {
+    unsigned long handler;
+    unsigned long flags;
+    unsigned long restorer;
+    SignalSet mask;
+};
+
+struct SignalStack {
+    void* base;
+    int flags;
+    unsigned long size;
+};
+
+// The leading part of siginfo_t; the fault signals carry the address next.
+struct SignalInfo {
+    int signal;
+    int error;
+    int code;
+    void* address;
+    int rest[28];
+};
+static_assert(sizeof(SignalInfo) == 128);
+
+// struct _fpstate_32: the x87 state saved at a signal, up to its registers.
+struct FloatState {
+    unsigned long control;
+    unsigned long status;
+    unsigned long tag;
+    unsigned long errorOffset;
+    unsigned long errorSelector;
+    unsigned long dataOffset;
+    unsigned long dataSelector;
+    unsigned char registers[80];
+};
+
+// struct sigcontext_32, in the order of its registers.
+enum Register : int {
+    RegisterGs,
+    RegisterFs,
+    RegisterEs,
+    RegisterDs,
+    RegisterEdi,
+    RegisterEsi,
+    RegisterEbp,
+    RegisterEsp,
+    RegisterEbx,
+    RegisterEdx,
+    RegisterEcx,
+    RegisterEax,
+    RegisterTrap,
+    RegisterError,
+    RegisterEip,
+    RegisterCs,
+    RegisterFlags,
+    RegisterEspAtSignal,
+    RegisterSs,
+    RegisterCount
+};
+
+struct MachineContext {
+    unsigned long registers[RegisterCount];
+    FloatState* floatState;
+    unsigned long oldMask;
+    unsigned long faultAddress;
+};
+
+struct UserContext {
+    unsigned long flags;
+    UserContext* link;
+    SignalStack stack;
+    MachineContext machine;
+    SignalSet mask;
+};
+
 } // namespace kernel
 
 // The process entry: the kernel starts the program with the stack pointer at
@@ -79,5 +195,5 @@ inline bool Failed(long result) {
     asm(".text\n"                                                                                  \
         ".globl " #name "\n"                                                                       \
         ".type " #name ", @function\n" #name ":\n"                                                 \
-        "    movl $173, %eax\n"                                                                    \
-        "    int $0x80\n")
+        "    movl $" KERNEL_TEXT(KERNEL_CALL_SIGNAL_RETURN) ", %eax\n"                             \
+                                                            "    int $0x80\n")

@@ -11,7 +11,6 @@ enum Error : int {
     ErrorInputOutput = 5,   // EIO
     ErrorNoDevice = 6,      // ENXIO
     ErrorBadDescriptor = 9, // EBADF
-    ErrorTryAgain = 11,     // EAGAIN
     ErrorNoMemory = 12,     // ENOMEM
     ErrorAccess = 13,       // EACCES
     ErrorFault = 14,        // EFAULT

@@ -13,14 +13,13 @@ enum OpenFlag : int {
     OpenCreate = 0100,
     OpenExclusive = 0200,
     OpenNoTerminal = 0400,
-    OpenTruncate = 01000,
     OpenNonBlocking = 04000,
     OpenLargeFile = 0100000,
     OpenCloseOnExec = 02000000,
     OpenPath = 010000000,
 };
 
-enum Seek : int { SeekSet = 0, SeekCurrent = 1, SeekEnd = 2 };
+enum Seek : int { SeekSet = 0, SeekCurrent = 1 };
 
 enum ControlCommand : int { ControlGetDescriptorFlags = 1, ControlGetStatusFlags = 3 };
 
@@ -29,31 +28,11 @@ enum Mode : unsigned {
     ModeTypeMask = 0170000,
     ModeSocket = 0140000,
     ModeRegular = 0100000,
-    ModeBlock = 0060000,
     ModeFolder = 0040000,
     ModeCharacter = 0020000,
     ModePipe = 0010000,
     ModeAnyWrite = 0222,
 };
-
-// struct stat64 of the i386 kernel; 64-bit fields are 4-byte aligned there.
-struct FileStatus {
-    unsigned long long device;
-    unsigned char pad0[4];
-    unsigned long shortInode;
-    unsigned int mode;
-    unsigned int links;
-    unsigned long owner;
-    unsigned long group;
-    unsigned long long specialDevice;
-    unsigned char pad3[4];
-    long long size;
-    unsigned long blockSize;
-    unsigned long long blocks;
-    unsigned long times[6];
-    unsigned long long inode;
-} __attribute__((packed, aligned(4)));
-static_assert(sizeof(FileStatus) == 96);
 
 inline long Open(const char* name, int flags, int mode = 0) {
     return Call(CallOpen, reinterpret_cast<long>(name), flags | OpenLargeFile, mode);

@@ -10,6 +10,11 @@ enum MapFlag : long { MapPrivate = 0x02, MapAnonymous = 0x20 };
 
 constexpr unsigned long PageSize = 4096;
 
+// bytes rounded up to whole pages.
+constexpr unsigned long PageRound(unsigned long bytes) {
+    return (bytes + PageSize - 1) & ~(PageSize - 1);
+}
+
 // Private zero-filled pages; null when the kernel refuses them.
 inline void* MapMemory(unsigned long bytes, long protection = ProtectRead | ProtectWrite) {
     long block[6] = {0, static_cast<long>(bytes), protection, MapPrivate | MapAnonymous, -1, 0};

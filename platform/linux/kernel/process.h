@@ -18,7 +18,7 @@ inline long ThreadId() {
     return Call(CallGetThreadId);
 }
 
-enum Resource : int { LimitFileSize = 1, LimitStack = 3 };
+enum Resource : int { LimitStack = 3 };
 struct Limit {
     unsigned long current;
     unsigned long maximum;
@@ -29,16 +29,6 @@ inline long GetLimit(int resource, Limit* limit) {
     return Call(CallGetLimit, resource, reinterpret_cast<long>(limit));
 }
 
-// struct user_desc: a segment descriptor in the thread's TLS slots.
-struct SegmentDescriptor {
-    unsigned int entry; // -1: the kernel picks a free slot and writes it here
-    unsigned int base;
-    unsigned int limit;
-    unsigned int flags; // seg_32bit:1, contents:2, read_exec_only:1, limit_in_pages:1, ...
-};
-constexpr unsigned int Segment32Bit = 0x01;
-constexpr unsigned int SegmentUsable = 0x40;
-
 inline long SetThreadArea(SegmentDescriptor* descriptor) {
     return Call(CallSetThreadArea, reinterpret_cast<long>(descriptor));
 }
@@ -46,9 +36,7 @@ inline long SetThreadArea(SegmentDescriptor* descriptor) {
 // Entries of the auxiliary vector.
 enum AuxiliaryType : unsigned long {
     AuxEnd = 0,
-    AuxPageSize = 6,
     AuxExecutableName = 31, // AT_EXECFN: the path the program was started by
-    AuxSystemCallEntry = 32,
 };
 
 } // namespace kernel

@@ -1,5 +1,5 @@
-// Signals: actions, masks, the alternate stack, and the records the kernel
-// hands a handler (siginfo, ucontext) as the i386 kernel lays them out.
+// Signals: actions, masks and the alternate stack. The records the kernel
+// hands a handler (siginfo, ucontext) are laid out in arch_i386.h.
 #pragma once
 
 #include "platform/linux/kernel/arch_i386.h"
@@ -18,10 +18,6 @@ enum Signal : int {
     SignalFileSize = 25,
 };
 
-// A set of signals 1 .. 64, as rt_sigaction and rt_sigprocmask take it.
-struct SignalSet {
-    unsigned long bits[2];
-};
 inline void AddSignal(SignalSet* set, int signal) {
     set->bits[(signal - 1) / 32] |= 1UL << ((signal - 1) % 32);
 }
@@ -32,21 +28,12 @@ inline bool HasSignal(const SignalSet& set, int signal) {
 constexpr unsigned long ActionInfo = 0x00000004;     // SA_SIGINFO
 constexpr unsigned long ActionRestorer = 0x04000000; // SA_RESTORER
 constexpr unsigned long ActionOnStack = 0x08000000;  // SA_ONSTACK
-constexpr unsigned long ActionRestart = 0x10000000;  // SA_RESTART
-constexpr unsigned long ActionNoDefer = 0x40000000;  // SA_NODEFER
 
 // SIG_DFL and SIG_IGN.
 constexpr unsigned long HandlerDefault = 0;
 constexpr unsigned long HandlerIgnore = 1;
 
-struct SignalAction {
-    unsigned long handler;
-    unsigned long flags;
-    unsigned long restorer;
-    SignalSet mask;
-};
-
-enum MaskHow : int { MaskBlock = 0, MaskUnblock = 1, MaskSet = 2 };
+enum MaskHow : int { MaskUnblock = 1 };
 
 inline long SetSignalAction(int signal, const SignalAction* action, SignalAction* previous) {
     return Call(CallSignalAction, signal, reinterpret_cast<long>(action),
@@ -60,11 +47,6 @@ inline long SignalThread(long process, long thread, int signal) {
     return Call(CallSignalThread, process, thread, signal);
 }
 
-struct SignalStack {
-    void* base;
-    int flags;
-    unsigned long size;
-};
 inline long SetSignalStack(const SignalStack* stack) {
     return Call(CallSignalStack, reinterpret_cast<long>(stack), 0);
 }
@@ -78,66 +60,5 @@ constexpr int CodeFloatOverflow = 4;   // FPE_FLTOVF
 constexpr int CodeFloatUnderflow = 5;  // FPE_FLTUND
 constexpr int CodeFloatInexact = 6;    // FPE_FLTRES
 constexpr int CodePrivileged = 5;      // ILL_PRVOPC
-
-// The leading part of siginfo_t; the fault signals carry the address next.
-struct SignalInfo {
-    int signal;
-    int error;
-    int code;
-    void* address;
-    int rest[28];
-};
-static_assert(sizeof(SignalInfo) == 128);
-
-// struct _fpstate_32: the x87 state saved at a signal, up to its registers.
-struct FloatState {
-    unsigned long control;
-    unsigned long status;
-    unsigned long tag;
-    unsigned long errorOffset;
-    unsigned long errorSelector;
-    unsigned long dataOffset;
-    unsigned long dataSelector;
-    unsigned char registers[80];
-};
-
-// struct sigcontext_32, in the order of its registers.
-enum Register : int {
-    RegisterGs,
-    RegisterFs,
-    RegisterEs,
-    RegisterDs,
-    RegisterEdi,
-    RegisterEsi,
-    RegisterEbp,
-    RegisterEsp,
-    RegisterEbx,
-    RegisterEdx,
-    RegisterEcx,
-    RegisterEax,
-    RegisterTrap,
-    RegisterError,
-    RegisterEip,
-    RegisterCs,
-    RegisterFlags,
-    RegisterEspAtSignal,
-    RegisterSs,
-    RegisterCount
-};
-
-struct MachineContext {
-    unsigned long registers[RegisterCount];
-    FloatState* floatState;
-    unsigned long oldMask;
-    unsigned long faultAddress;
-};
-
-struct UserContext {
-    unsigned long flags;
-    UserContext* link;
-    SignalStack stack;
-    MachineContext machine;
-    SignalSet mask;
-};
 
 } // namespace kernel

@@ -1,0 +1,40 @@
+// The i386 side of a fault: the context conversion, the reading of the
+// faulting instruction, and the decoders that tell one kind of fault from
+// another as the platform's trap handlers do.
+#pragma once
+
+#include "platform/exceptions.h"
+#include "platform/linux/kernel/arch_i386.h"
+
+void ContextFromHost(const kernel::UserContext* host, CONTEXT* context);
+// Gives a handler's changes to the integer and control registers back to the
+// interrupted code.
+void ContextToHost(const CONTEXT* context, kernel::UserContext* host);
+
+// Copies size bytes from address without faulting; false when any of them
+// cannot be read.
+bool ReadProcessBytes(ULONG_PTR address, void* buffer, SIZE_T size);
+
+// The longest x86 instruction.
+constexpr SIZE_T MaxInstruction = 15;
+
+struct FaultingInstruction {
+    BYTE bytes[MaxInstruction];
+    SIZE_T length;  // bytes that could be read
+    SIZE_T opcode;  // index of the first byte after the prefixes
+    bool operand16; // 0x66
+    bool address16; // 0x67
+    bool fsOrGs;    // a segment override whose base is not 0
+};
+
+// Reads the instruction at the context's Eip and skips its prefixes.
+void ReadFaultingInstruction(const CONTEXT* context, FaultingInstruction* instruction);
+
+// True when the instruction at the context's Eip is one that user code may
+// not execute (hlt, cli, port I/O, ...): the host reports those as a general
+// protection fault, as it does for other faults.
+bool IsPrivilegedInstruction(const CONTEXT* context);
+// True when the division at the context's Eip divided by zero; false when
+// the divisor is not zero, so the quotient overflowed. An instruction that
+// cannot be decoded counts as a division by zero.
+bool IsDivisorZero(const CONTEXT* context);

@@ -1,0 +1,38 @@
+// Handles of the Linux layer: each names one open host descriptor, and the
+// layer's own table says what each descriptor it opened is, so that using a
+// handle costs no system call of its own.
+#pragma once
+
+#include "platform/win32_types.h"
+
+// A handle is (descriptor + 1) * 4: never null, never INVALID_HANDLE_VALUE,
+// and a multiple of four like the kernel handles of Windows.
+HANDLE HandleOfDescriptor(int fd);
+
+// The open descriptor a handle names, or -1 after storing
+// ERROR_INVALID_HANDLE. A descriptor the layer opened (or found open at the
+// start) is known from its table; any other is asked of the kernel.
+int DescriptorOfHandle(HANDLE handle);
+
+// What a function on a handle does first: counts the call (the failure
+// switch may fail it), then finds the descriptor. -1, with the last error
+// set, when either fails.
+int CallDescriptor(const char* function, HANDLE handle);
+
+// Enters a descriptor the layer opened, with the direction it was opened
+// for and its Win32 file type (FILE_TYPE_DISK, ...); ForgetDescriptor takes
+// it out when it is closed.
+void RecordDescriptor(int fd, bool writes, DWORD type);
+void ForgetDescriptor(int fd);
+// 1 when the descriptor is known to be open for writing, 0 when known to be
+// open for reading only, -1 when the table does not know.
+int DescriptorWrites(int fd);
+// The file type recorded for the descriptor, or FILE_TYPE_UNKNOWN.
+DWORD DescriptorType(int fd);
+
+// Finds the standard descriptors (0, 1, 2) the process lacks and keeps each
+// occupied by a placeholder, so that no file opened later takes its number
+// and passes for the standard handle. Runs once, before any file is opened.
+void StartStandardHandles(void);
+bool StandardDescriptorMissing(int fd);
+void ReleaseStandardDescriptor(int fd);

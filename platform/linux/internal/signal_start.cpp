@@ -1,0 +1,96 @@
+// The host's fault signals, caught on an alternate stack and dispatched.
+#include "platform/linux/internal/signal_start.h"
+#include "platform/linux/internal/exception_i386.h"
+#include "platform/linux/internal/exception_translate.h"
+#include "platform/linux/internal/unhandled.h"
+#include "platform/linux/kernel/memory.h"
+#include "platform/linux/kernel/signals.h"
+#include "platform/linux/ntdll/DispatchException.h"
+
+// Handlers return through this, which hands the saved context back to the
+// kernel (the layer has no C library to lend it one).
+extern "C" void PlatformSignalReturn(void);
+KERNEL_SIGNAL_RESTORER(PlatformSignalReturn);
+
+namespace {
+
+// Room for the handlers, the unwind's clean-ups and the program's end, with
+// the thread's own stack used up. In static memory: its pages are touched
+// only when a handler runs. The page below it is made inaccessible, so a
+// handler that outgrows the stack faults instead of overwriting the
+// program's data that lies below it.
+constexpr SIZE_T AlternateStackSize = 64 * 1024;
+struct alignas(kernel::PageSize) AlternateStackArea {
+    char guard[kernel::PageSize];
+    char stack[AlternateStackSize];
+};
+AlternateStackArea alternateStack;
+
+constexpr int FaultSignals[] = {kernel::SignalSegment, kernel::SignalBus, kernel::SignalFloat,
+                                kernel::SignalIllegal, kernel::SignalTrap};
+
+void OnHostSignal(int signal, kernel::SignalInfo* info, void* host) {
+    // A fault signal sent by a process is no fault of this thread's code.
+    if (signal != kernel::SignalInterrupt && info->code <= 0) {
+        DieBySignal(signal);
+    }
+    kernel::UserContext* interrupted = static_cast<kernel::UserContext*>(host);
+    EXCEPTION_RECORD record;
+    CONTEXT context;
+    TranslateHostSignal(signal, info, interrupted, &record, &context);
+    if (!DispatchException(&record, &context)) {
+        DieBySignal(signal);
+    }
+    ContextToHost(&context, interrupted);
+}
+
+void StartAlternateStack() {
+    kernel::Protect(alternateStack.guard, sizeof alternateStack.guard, kernel::ProtectNone);
+    kernel::SignalStack stack = {alternateStack.stack, 0, AlternateStackSize};
+    kernel::SetSignalStack(&stack);
+}
+
+void IgnoreSignal(int signal) {
+    kernel::SignalAction ignore = {};
+    ignore.handler = kernel::HandlerIgnore;
+    ignore.flags = kernel::ActionRestorer;
+    ignore.restorer = reinterpret_cast<unsigned long>(PlatformSignalReturn);
+    kernel::SetSignalAction(signal, &ignore, nullptr);
+}
+
+} // namespace
+
+void StartExceptionDispatch(void) {
+    StartAlternateStack();
+    kernel::SignalAction action = {};
+    action.handler = reinterpret_cast<unsigned long>(OnHostSignal);
+    action.flags = kernel::ActionInfo | kernel::ActionOnStack | kernel::ActionRestorer;
+    action.restorer = reinterpret_cast<unsigned long>(PlatformSignalReturn);
+    // One dispatch at a time: an interrupt waits until a fault's is over.
+    kernel::SignalSet faults = {};
+    for (int signal : FaultSignals) {
+        kernel::AddSignal(&faults, signal);
+    }
+    action.mask = faults;
+    kernel::AddSignal(&action.mask, kernel::SignalInterrupt);
+    for (int signal : FaultSignals) {
+        kernel::SetSignalAction(signal, &action, nullptr);
+    }
+    // An interrupt the program was started to ignore stays ignored: the
+    // previous action comes back with the same call and is put back at once.
+    kernel::SignalAction previous = {};
+    if (!kernel::Failed(kernel::SetSignalAction(kernel::SignalInterrupt, &action, &previous)) &&
+        previous.handler == kernel::HandlerIgnore) {
+        kernel::SetSignalAction(kernel::SignalInterrupt, &previous, nullptr);
+    }
+    // A parent may have blocked the fault signals before starting the
+    // program; blocked, a fault would kill the process without a report. An
+    // interrupt stays blocked when the parent blocked it.
+    kernel::SetSignalMask(kernel::MaskUnblock, &faults, nullptr);
+
+    // A write to a pipe nobody reads fails with ERROR_NO_DATA on Windows, and
+    // a write past the file-size limit fails too (EFBIG, ERROR_FILE_TOO_LARGE):
+    // neither may end the process.
+    IgnoreSignal(kernel::SignalPipe);
+    IgnoreSignal(kernel::SignalFileSize);
+}

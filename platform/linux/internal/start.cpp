@@ -1,0 +1,68 @@
+// The set-up before the program's entry.
+#include "platform/linux/internal/start.h"
+#include "platform/linux/internal/command_line.h"
+#include "platform/linux/internal/environment.h"
+#include "platform/linux/internal/failure_point.h"
+#include "platform/linux/internal/handles.h"
+#include "platform/linux/internal/signal_start.h"
+#include "platform/linux/internal/text.h"
+#include "platform/linux/internal/thread_block.h"
+#include "platform/linux/kernel/files.h"
+#include "platform/linux/kernel/process.h"
+
+namespace {
+
+// Windows refuses to start a process with a longer line.
+[[noreturn]] void RefuseLongLine(const char* name, SIZE_T length) {
+    char message[128];
+    SIZE_T n = 0;
+    auto add = [&](const char* text) {
+        for (; *text != 0; ++text) {
+            message[n++] = *text;
+        }
+    };
+    add(name);
+    add(": command line of ");
+    n += FormatDecimal(length, message + n);
+    add(" characters is longer than ");
+    n += FormatDecimal(MaxCommandLine, message + n);
+    add("\n");
+    kernel::Write(2, message, n);
+    kernel::ExitGroup(126);
+}
+
+// The auxiliary vector follows the environment's terminating null.
+void ReadAuxiliaryVector(char** envp) {
+    char** entry = envp;
+    while (*entry != nullptr) {
+        ++entry;
+    }
+    const unsigned long* aux = reinterpret_cast<const unsigned long*>(entry + 1);
+    for (; aux[0] != kernel::AuxEnd; aux += 2) {
+        if (aux[0] == kernel::AuxExecutableName) {
+            ExecutableName = reinterpret_cast<const char*>(aux[1]);
+        }
+    }
+}
+
+} // namespace
+
+void PlatformStart(const char* name, int argc, char** argv, char** envp) {
+    StartThreadBlock();
+    // The argument vector lies at the top of the initial stack.
+    RecordStackBounds(argv);
+    StartStandardHandles();
+    if (envp != nullptr) {
+        ProcessEnvironment = envp;
+        ReadAuxiliaryVector(envp);
+    }
+    ProgramName = name;
+    SIZE_T length;
+    if (!ComposeCommandLine(argc, argv, &length)) {
+        RefuseLongLine(name, length);
+    }
+    StartExceptionDispatch();
+    // The test build reads its failure plan now, so a plan it cannot read
+    // ends the process before the program runs.
+    StartFailureSwitch();
+}

@@ -1,0 +1,17 @@
+// What ReadFile and WriteFile share.
+#pragma once
+
+#include "platform/files.h"
+
+// The most one host call moves: a signed result must hold the count.
+constexpr DWORD LargestTransfer = 1u << 30;
+
+// Clears the caller's count, gives the failure switch its turn, refuses
+// overlapped transfers and finds the descriptor. Returns it, or -1 with the
+// last error set.
+int TransferDescriptor(const char* function, HANDLE file, LPDWORD count, OVERLAPPED* overlapped);
+
+// Stores the last error of a failed transfer on fd: EBADF for a descriptor
+// the layer opened means it was not opened for this direction (access
+// denied); one it did not open may have been closed under the process.
+void StoreTransferError(int fd, long result);

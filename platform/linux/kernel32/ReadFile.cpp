@@ -1,0 +1,27 @@
+// ReadFile.
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/linux/internal/last_error.h"
+#include "platform/linux/internal/transfer.h"
+#include "platform/linux/kernel/errors.h"
+#include "platform/linux/kernel/files.h"
+
+extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read,
+                                OVERLAPPED* overlapped) {
+    int fd = TransferDescriptor("ReadFile", file, read, overlapped);
+    if (fd < 0) {
+        return FALSE;
+    }
+    long n;
+    do {
+        n = kernel::Read(fd, buffer, count < LargestTransfer ? count : LargestTransfer);
+    } while (n == -kernel::ErrorInterrupted);
+    if (kernel::Failed(n)) {
+        StoreTransferError(fd, n);
+        return FALSE;
+    }
+    if (read != nullptr) {
+        *read = static_cast<DWORD>(n);
+    }
+    return TRUE;
+}
