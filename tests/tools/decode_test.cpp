@@ -3,6 +3,10 @@
 // error, no output and a status of its own.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -130,6 +134,32 @@ TEST(Decode, MissingFileIsUnreadable) {
               "decode: " + (scratch / "absent") + ": cannot read: No such file or directory\n");
 }
 
+// Windows' CreateFileA takes a name of at most 260 characters (MAX_PATH with
+// its NUL) and refuses a longer one as too long before any file system sees
+// it; a shorter name with a component over 255 characters names no file
+// that can exist, and is a missing file. Names relative to the folder, so
+// that the lengths are the names' own.
+TEST(Decode, LongMissingNameIsMissingUpTo260Characters) {
+    ScratchDirectory scratch;
+    struct LongName {
+        int length;
+        const char* problem;
+    };
+    for (LongName name :
+         {LongName{255, "No such file or directory"}, LongName{256, "No such file or directory"},
+          LongName{260, "No such file or directory"}, LongName{261, "File name too long"},
+          LongName{270, "File name too long"}}) {
+        ProgramOptions options;
+        options.directory = scratch.path();
+        std::string missing = Repeat("x", name.length);
+        ProgramRun run = RunProgram(Decode, {missing}, options);
+        EXPECT_EQ(run.status, 2) << name.length;
+        EXPECT_EQ(run.output, "") << name.length;
+        EXPECT_EQ(run.errors, "decode: " + missing + ": cannot read: " + name.problem + "\n")
+            << name.length << " characters";
+    }
+}
+
 TEST(Decode, DirectoryIsUnreadable) {
     ScratchDirectory scratch;
     ProgramRun run = RunProgram(Decode, {scratch.path()});
@@ -185,6 +215,42 @@ TEST(Decode, FullOutputIsAFailure) {
     ProgramRun run = RunProgram(Decode, {scratch / "good"}, options);
     EXPECT_EQ(run.status, 4);
     EXPECT_EQ(run.errors, "decode: cannot write standard output: No space left on device\n");
+}
+
+// Standard output a pipe whose reading end was closed before decode started;
+// standard error goes to errorsPath. Returns the exit status, or -1.
+int DecodeIntoClosedPipe(const std::string& file, const std::string& errorsPath) {
+    int ends[2];
+    if (pipe(ends) != 0) {
+        return -1;
+    }
+    close(ends[0]);
+    pid_t child = fork();
+    if (child == 0) {
+        int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int input = open("/dev/null", O_RDONLY);
+        if (errors < 0 || input < 0 || dup2(ends[1], 1) < 0 || dup2(errors, 2) < 0 ||
+            dup2(input, 0) < 0) {
+            _exit(126);
+        }
+        execl(Decode.c_str(), Decode.c_str(), file.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ends[1]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+TEST(Decode, ClosedPipeIsABrokenPipe) {
+    ScratchDirectory scratch;
+    WriteWholeFile(scratch / "good", Good);
+    EXPECT_EQ(DecodeIntoClosedPipe(scratch / "good", scratch / "errors"), 4);
+    std::string errors;
+    ASSERT_TRUE(ReadWholeFile(scratch / "errors", &errors));
+    EXPECT_EQ(errors, "decode: cannot write standard output: Broken pipe\n");
 }
 
 TEST(Decode, MissingOutputIsAFailure) {

@@ -9,7 +9,9 @@ struct ErrorText {
 };
 
 // The codes a user meets reading a file or writing standard output. Windows
-// opens no folder as a file: a folder is refused as access denied.
+// opens no folder as a file: a folder is refused as access denied. A write
+// to a pipe nobody reads fails with ERROR_NO_DATA on Windows and with
+// ERROR_PIPE_NOT_CONNECTED under Wine: both are a broken pipe.
 constexpr ErrorText Texts[] = {
     {ERROR_FILE_NOT_FOUND, "No such file or directory"},
     {ERROR_PATH_NOT_FOUND, "No such file or directory"},
@@ -22,6 +24,7 @@ constexpr ErrorText Texts[] = {
     {ERROR_DISK_FULL, "No space left on device"},
     {ERROR_BROKEN_PIPE, "Broken pipe"},
     {ERROR_NO_DATA, "Broken pipe"},
+    {ERROR_PIPE_NOT_CONNECTED, "Broken pipe"},
     {ERROR_FILENAME_EXCED_RANGE, "File name too long"},
 };
 
