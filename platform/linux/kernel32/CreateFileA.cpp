@@ -13,6 +13,7 @@
 namespace {
 
 constexpr SIZE_T LongestPath = 4096; // PATH_MAX, with its NUL
+constexpr SIZE_T LongestName = 260;  // MAX_PATH: CreateFileA takes no longer name
 
 // Windows tells a missing folder from a missing file; ENOENT does not.
 DWORD MissingError(const char* name) {
@@ -38,9 +39,10 @@ DWORD MissingError(const char* name) {
     return ERROR_PATH_NOT_FOUND;
 }
 
+// A component over 255 bytes names no file that can exist: a missing one.
 HANDLE FailOpen(const char* name, long result) {
-    StoreLastError(result == -kernel::ErrorNoEntry ? MissingError(name)
-                                                   : Win32ErrorOf(static_cast<int>(-result)));
+    bool missing = result == -kernel::ErrorNoEntry || result == -kernel::ErrorNameTooLong;
+    StoreLastError(missing ? MissingError(name) : Win32ErrorOf(static_cast<int>(-result)));
     return INVALID_HANDLE_VALUE;
 }
 
@@ -152,6 +154,10 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD, SECURITY_
     }
     if (*name == 0) {
         StoreLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (TextLength(name) > LongestName) {
+        StoreLastError(ERROR_FILENAME_EXCED_RANGE);
         return INVALID_HANDLE_VALUE;
     }
     bool writes = (access & GENERIC_WRITE) != 0;
