@@ -5,9 +5,15 @@
    it only exits. System calls go through the kernel's fast entry
    (__kernel_vsyscall, whose address the auxiliary vector gives as
    AT_SYSINFO), or `int $0x80` where the vector has none, as the C library
-   does.
+   does; built with -DTRAP_ENTRY, always through `int $0x80`, which shows
+   what the entry costs.
      gcc -m32 -O2 -static -nostdlib -ffreestanding -fno-pic -fno-stack-protector floor.c */
 #define AT_SYSINFO 32
+#ifdef TRAP_ENTRY
+#define TRAP 1
+#else
+#define TRAP 0
+#endif
 
 static void* entry;
 
@@ -35,7 +41,7 @@ __attribute__((used, noreturn)) void start(long* stack) {
         ++at;
     }
     for (++at; at[0] != 0; at += 2) {
-        if (at[0] == AT_SYSINFO) {
+        if (at[0] == AT_SYSINFO && !TRAP) {
             entry = (void*)at[1];
         }
     }

@@ -39,10 +39,15 @@ trap 'rm -rf "$work"' EXIT
 bare=(-m32 -O2 -static -nostdlib -ffreestanding -fno-pic -fno-stack-protector)
 gcc "${bare[@]}" -o "$work/floor_writer" "$here/floor.c"
 gcc "${bare[@]}" -DEXIT_ONLY -o "$work/floor_exit" "$here/floor.c"
+gcc "${bare[@]}" -DTRAP_ENTRY -o "$work/floor_trap" "$here/floor.c"
 gcc -m32 -O2 -static -o "$work/minimal" "$here/minimal_writer.c"
 gcc -m32 -O2 -static -o "$work/c_encoder" "$here/c_encoder.c"
 gcc -O2 -o "$work/paired_time" "$here/paired_time.c"
 gcc -O2 -o "$work/peak_memory" "$here/peak_memory.c"
+# Run from the work folder: the encoder reads its own path as part of its
+# command line, so its figures do not depend on where the clone lies.
+cp "$encoder" "$work/encoder"
+encoder=$work/encoder
 cd "$work"
 
 # Each figure with out.txt created anew; "replacing" counts the system calls
@@ -77,6 +82,10 @@ read -r c_ir c_new c_rep c_kb c_size <<<"$(measure "$work/minimal" out.txt)"
 read -r e_us f_us f_ratio f_q1 f_q3 <<<"$(paired "${typical_runs[@]}" "$encoder" "${typical[@]}" -- "$work/floor_writer" out.txt)"
 read -r e2_us x_us x_ratio x_q1 x_q3 <<<"$(paired "${typical_runs[@]}" "$encoder" "${typical[@]}" -- "$work/floor_exit")"
 read -r e3_us c_us c_ratio c_q1 c_q3 <<<"$(paired "${typical_runs[@]}" "$encoder" "${typical[@]}" -- "$work/minimal" out.txt)"
+# What the kernel's entry costs: the floor's five calls through int $0x80
+# against the same through the fast entry.
+read -r t_us t2_us t_ratio t_q1 t_q3 <<<"$(paired "${typical_runs[@]}" "$work/floor_trap" out.txt -- "$work/floor_writer" out.txt)"
+per_call=$(awk -v a="$t_us" -v b="$t2_us" 'BEGIN {printf "%.2f", (a - b) / 5}')
 
 # A command line of the encoder's path, the output name and words.
 words() { # COUNT WORD: the word COUNT times
@@ -135,6 +144,7 @@ of the per-pair ratios (its quartiles in brackets).
 | paired median wall-time ratio to the exit-only program | ${x_ratio} (${x_q1}–${x_q3}) | | 1 | | |
 | paired median wall-time ratio to the C program | ${c_ratio} (${c_q1}–${c_q3}) | | | 1 | |
 | median wall time (pairs with the floor, the exit-only program, the C program) | ${e_us}, ${e2_us}, ${e3_us} µs | ${f_us} µs | ${x_us} µs | ${c_us} µs | |
+| the floor through \`int \$0x80\` (\`-DTRAP_ENTRY\`): paired median ratio to the floor | | ${t_ratio} (${t_q1}–${t_q3}); ${t_us} against ${t2_us} µs, ${per_call} µs a call more | | | |
 | system calls, out.txt new | ${e_new} | ${f_new} | ${x_new} | ${c_new} | 16 |
 | system calls, out.txt replaced | ${e_rep} | ${f_rep} | | ${c_rep} | 19 |
 | instructions | $(n "$e_ir") | $(n "$f_ir") | $(n "$x_ir") | $(n "$c_ir") | 15,000 |
