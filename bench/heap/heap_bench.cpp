@@ -194,7 +194,8 @@ template <class A> void LiveBlocks(benchmark::State& state) {
         // For the heap: its regions; for malloc: the chunks it holds.
         size_t held = std::is_same_v<A, OwnHeap> ? HeapSystemBytes() : MallocBytes() - before;
         state.counters["held_bytes"] = static_cast<double>(held);
-        // Through this platform's LocalAlloc, which itself sits on malloc.
+        // What malloc holds for the same run: for the heap, whose regions the
+        // platform maps from the kernel, nothing.
         state.counters["host_bytes"] = static_cast<double>(MallocBytes() - before);
         state.counters["asked_bytes"] = static_cast<double>(asked);
         for (void* p : blocks) {
