@@ -194,7 +194,8 @@ template <class A> void LiveBlocks(benchmark::State& state) {
         // For the heap: its regions; for malloc: the chunks it holds.
         size_t held = std::is_same_v<A, OwnHeap> ? HeapSystemBytes() : MallocBytes() - before;
         state.counters["held_bytes"] = static_cast<double>(held);
-        // Through this platform's LocalAlloc, which itself sits on malloc.
+        // What malloc holds for the same run: for the heap, whose regions the
+        // platform maps from the kernel, nothing.
         state.counters["host_bytes"] = static_cast<double>(MallocBytes() - before);
         state.counters["asked_bytes"] = static_cast<double>(asked);
         for (void* p : blocks) {
@@ -214,10 +215,26 @@ HEAP_BENCH(ResizeAlone);
 HEAP_BENCH(ResizeInterleaved);
 HEAP_BENCH(LiveBlocks);
 
+// The x87 control word. The runtime's start-up loads its own, which makes an
+// invalid operation fault; the benchmark library's statistics divide 0 by 0
+// for an empty counter and count on the host's masked default. The heap
+// does no floating-point work, so the host's word is loaded again at once.
+unsigned short FpuControl() {
+    unsigned short control;
+    asm volatile("fnstcw %0" : "=m"(control));
+    return control;
+}
+
+void LoadFpuControl(unsigned short control) {
+    asm volatile("fnclex\n\tfldcw %0" : : "m"(control));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    unsigned short host = FpuControl();
     RuntimeStartup(); // the heap's ring and the records a report would use
+    LoadFpuControl(host);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,7 +1,7 @@
 /* Paired wall time of two programs: runs A and B in turn, RUNS times each
    (after WARMUP pairs), each started with vfork and execv and waited for,
-   and prints the median time of each in microseconds and the median of the
-   per-pair ratios A/B.
+   and prints the median time of each in microseconds, the median of the
+   per-pair ratios A/B and the lower and upper quartiles of those ratios.
      paired_time RUNS WARMUP A-ARGS... -- B-ARGS... */
 #define _GNU_SOURCE
 #include <stdio.h>
@@ -39,6 +39,11 @@ static double median(double* values, int n) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+/* The value below which a fraction of the sorted values lie. */
+static double quantile(const double* sorted, int n, double fraction) {
+    return sorted[(int)(fraction * (n - 1) + 0.5)];
+}
+
 int main(int argc, char** argv) {
     if (argc < 6) {
         fprintf(stderr, "usage: paired_time RUNS WARMUP A-ARGS... -- B-ARGS...\n");
@@ -72,6 +77,8 @@ int main(int argc, char** argv) {
         }
         ratio[i] = ta[i] / tb[i];
     }
-    printf("%.1f %.1f %.3f\n", median(ta, runs), median(tb, runs), median(ratio, runs));
+    double ma = median(ta, runs), mb = median(tb, runs), mr = median(ratio, runs);
+    printf("%.1f %.1f %.3f %.3f %.3f\n", ma, mb, mr, quantile(ratio, runs, 0.25),
+           quantile(ratio, runs, 0.75));
     return 0;
 }
