@@ -1,3 +1,9 @@
+# The release's settings for every target of the build.
+
+# The version every program carries as a string ("encoder 1.0.0"), from
+# project() in the top CMakeLists.txt.
+add_compile_definitions("ENCODER_VERSION_TEXT=\"encoder ${PROJECT_VERSION}\"")
+
 # The same sources give the same bytes wherever the tree and the build
 # folder lie: the paths that reach the objects (debug information, file
 # macros) name the tree as /usr/src/encoder-VERSION and the build folder as
