@@ -133,6 +133,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional\nMulti-Arch: foreign")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
+# The package's own members, packed again with modes of their own.
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package-deb-members.cmake)
 # The source package: the tree as it is in git, one tarball, no build
 # folders.
 set(CPACK_SOURCE_GENERATOR TGZ)
