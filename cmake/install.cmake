@@ -85,9 +85,29 @@ if(WIN32)
   return()
 endif()
 
-# The manual pages: the version filled in; installed compressed, as Debian
-# keeps them (gzip -9n: no name or time in the file).
+# The manual pages: the version and the release's date (the changelog's
+# latest entry) filled in; installed compressed, as Debian keeps them
+# (gzip -9n: no name or time in the file).
 set(docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/encoder)
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog signature REGEX "^ -- " LIMIT_COUNT 1)
+string(REGEX REPLACE "^.*, ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) .*$" "\\3 \\2 \\1" day "${signature}")
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+string(REGEX MATCH "[A-Z][a-z][a-z]" month "${day}")
+list(FIND months ${month} month)
+math(EXPR month "${month} + 1" OUTPUT_FORMAT DECIMAL)
+string(REGEX REPLACE "^([0-9]+) .* ([0-9]+)$" "\\1" year "${day}")
+string(REGEX REPLACE "^([0-9]+) .* ([0-9]+)$" "\\2" day "${day}")
+string(LENGTH "${month}" length)
+if(length EQUAL 1)
+  set(month 0${month})
+endif()
+string(LENGTH "${day}" length)
+if(length EQUAL 1)
+  set(day 0${day})
+endif()
+set(ENCODER_RELEASE_DATE ${year}-${month}-${day})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
 foreach(page encoder decode)
   configure_file(${PROJECT_SOURCE_DIR}/man/${page}.1.in ${PROJECT_BINARY_DIR}/man/${page}.1 @ONLY)
   set(compressed ${PROJECT_BINARY_DIR}/man/${page}.1.gz)
@@ -123,8 +143,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/lintian-overrides
 # the host's architectures (dpkg --add-architecture i386). So the package is
 # of the architecture of its code, i386, depends on nothing, and serves
 # packages of any architecture (Multi-Arch: foreign).
+# The Debian generator installs under /usr.
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE i386)
 set(CPACK_DEBIAN_FILE_NAME encoder_${PROJECT_VERSION}_i386.deb)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -139,5 +159,5 @@ set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package-deb-members.cma
 # folders.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME encoder-${PROJECT_VERSION})
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git" "/build[^/]*/" "/\\\\.cache/" "compile_commands\\\\.json$")
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git(/|$)" "/build[^/]*/" "/\\\\.cache/" "compile_commands\\\\.json$")
 include(CPack)

@@ -84,4 +84,21 @@ if command -v lintian >/dev/null; then
 else
     echo "lintian is not installed: the package was not linted"
 fi
+# CPack's source package: one tarball of the tree, no build folder in it.
+source_root=$(awk -F= '/^CMAKE_HOME_DIRECTORY:/ {print $2}' "$build/CMakeCache.txt")
+if ! cpack --config "$build/CPackSourceConfig.cmake" -B "$out/source" >"$out/source.log" 2>&1; then
+    cat "$out/source.log"
+    exit 1
+fi
+made=$(cd "$out/source" && find . -maxdepth 1 -type f -printf '%f\n')
+[ "$made" = "encoder-$version.tar.gz" ] || fail "the source package is [$made]; encoder-$version.tar.gz wanted"
+tar -tzf "$out/source/encoder-$version.tar.gz" | sed "s|^encoder-$version/||" | LC_ALL=C sort >"$out/source.list"
+if grep -E '^(build[^/]*|\.git|_CPack_Packages)(/|$)' "$out/source.list"; then
+    fail "the source package holds the entries above"
+fi
+if git -C "$source_root" rev-parse --git-dir >/dev/null 2>&1; then
+    missing=$(git -C "$source_root" ls-files | LC_ALL=C sort | comm -23 - "$out/source.list")
+    [ -z "$missing" ] || fail "the source package lacks: $missing"
+fi
+
 echo "encoder_${version}_i386.deb holds the programs, their debug files, pages and licence, no dependencies"
