@@ -67,6 +67,8 @@ odd=$(dpkg-deb -c "$deb" | awk '{mode = substr($1, 2)
     if (!ok) print $1, $6}')
 [ -z "$odd" ] || fail "modes other than 0755 for folders and programs, 0644 for files: $odd"
 check_installed_programs "$build" "$out/root/usr"
+entry=$(zcat "$out/root/usr/share/doc/encoder/changelog.gz" | head -1)
+[[ $entry == "encoder ($version) "* ]] || fail "the changelog's latest entry is not of $version: $entry"
 "$here/readme_example.sh" "$readme" "$out/root/usr/bin"
 
 # lintian, where it is installed (CI installs it): no error, no warning,
