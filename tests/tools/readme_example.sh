@@ -42,7 +42,11 @@ for program in encoder decode; do
         exit 1
     fi
 done
-prelude="encoder() { ${run}encoder$suffix \"\$@\"; }; decode() { ${run}decode$suffix \"\$@\"; }"
+# Under Wine, standard error carries Wine's own diagnostics, which differ
+# from host to host: they go to a log, shown when a command fails.
+errors=
+[ "$wine_mode" = --wine ] && errors=" 2>>'$work/wine.log'"
+prelude="encoder() { ${run}encoder$suffix \"\$@\"$errors; }; decode() { ${run}decode$suffix \"\$@\"$errors; }"
 
 # Each command with the output lines that follow it.
 commands=()
@@ -74,6 +78,7 @@ for i in "${!commands[@]}"; do
         printf '%s\n' "$want"
         echo "--- the programs in $bin give:"
         printf '%s\n' "$got"
+        [ -s "$work/wine.log" ] && { echo "--- Wine's standard error:"; cat "$work/wine.log"; }
         failed=1
     fi
 done
