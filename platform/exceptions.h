@@ -94,7 +94,7 @@ struct EXCEPTION_REGISTRATION_RECORD {
 };
 
 // The last link of a registration chain.
-#define EXCEPTION_CHAIN_END ((EXCEPTION_REGISTRATION_RECORD*)(LONG_PTR)-1)
+#define EXCEPTION_CHAIN_END ((EXCEPTION_REGISTRATION_RECORD*)(LONG_PTR)(-1))
 
 // The head of the thread information block; ExceptionList is the chain's head.
 struct NT_TIB {

@@ -4,10 +4,15 @@
 ENCODER_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ENCODER_BUILD=${ENCODER_BUILD:-$ENCODER_ROOT/build}
 
-# Debian packages of the build: the 32-bit compiler, CMake, GoogleTest's sources,
-# clang-format for the formatting check, man and groff for the manual pages'
-# check.
-BUILD_PACKAGES=(cmake make g++-multilib googletest clang-format man-db groff-base)
+# Debian packages of the encoder's own build: CMake, make and the 32-bit
+# compiler. ./encode installs these and nothing else.
+BUILD_PACKAGES=(cmake make g++-multilib)
+
+# Debian packages of the test suite: GoogleTest's sources, clang-format for
+# the formatting check, man and groff for the manual pages' check. In CI also
+# lintian, for the Debian package's check.
+TEST_PACKAGES=(googletest clang-format man-db groff-base)
+[ "${CI:-}" = true ] && TEST_PACKAGES+=(lintian)
 
 # Debian packages of the Windows build and its conformance suite: the
 # i686-w64-mingw32 cross compiler and binutils, and Wine for i386 (the i386
@@ -15,16 +20,23 @@ BUILD_PACKAGES=(cmake make g++-multilib googletest clang-format man-db groff-bas
 WINDOWS_PACKAGES=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386)
 ENCODER_WINDOWS_BUILD=${ENCODER_WINDOWS_BUILD:-$ENCODER_ROOT/build-windows}
 
-# Debian packages of the fuzz build: clang and its runtimes, libFuzzer's for
-# i386 among them. The sanitizer build's 32-bit runtimes come with g++-multilib.
-FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# Debian packages of the fuzz build: clang and the runtimes of the release's
+# own clang version (libFuzzer's for i386 among them). The sanitizer build's
+# 32-bit runtimes come with g++-multilib.
+FUZZ_PACKAGES=(clang libclang-rt-dev)
 ENCODER_SANITIZE_BUILD=${ENCODER_SANITIZE_BUILD:-$ENCODER_ROOT/build-sanitize}
 ENCODER_FUZZ_BUILD=${ENCODER_FUZZ_BUILD:-$ENCODER_ROOT/build-fuzz}
 
+# How long apt waits for another apt or dpkg (an unattended upgrade, say)
+# to let go of the package database, in seconds.
+ENCODER_APT_WAIT=${ENCODER_APT_WAIT:-600}
+
+# encoder_missing_packages PACKAGE...: those not installed. A package whose
+# triggers are still to run (after dpkg --no-triggers) is installed.
 encoder_missing_packages() {
     local package
     for package in "$@"; do
-        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
+        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -qE '^install ok (installed|triggers-pending|triggers-awaited)$' ||
             echo "$package"
     done
 }
@@ -68,22 +80,58 @@ encoder_install() {
         dpkg --add-architecture i386
     fi
     echo "installing $(echo $missing)" >&2
-    if ! { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-        --no-install-recommends $missing; } >"${TMPDIR:-/tmp}/encoder-apt.log" 2>&1; then
-        cat "${TMPDIR:-/tmp}/encoder-apt.log" >&2
+    local log
+    log=$(mktemp "${TMPDIR:-/tmp}/encoder-apt.XXXXXX")
+    if ! encoder_apt "$log" update -qq ||
+        ! DEBIAN_FRONTEND=noninteractive encoder_apt "$log" install -y -qq \
+            --no-install-recommends $missing; then
+        cat "$log" >&2
+        rm -f "$log"
         echo "could not install $(echo $missing)" >&2
         exit 125
     fi
+    rm -f "$log"
+}
+
+# encoder_apt LOG ARGUMENT...: apt-get with these arguments, its output
+# added to LOG. While another process holds the package database's lock,
+# apt-get is tried again every 5 seconds, for ENCODER_APT_WAIT seconds in
+# all; any other failure ends it at once.
+encoder_apt() {
+    local log=$1 tries=$((ENCODER_APT_WAIT / 5 + 1)) said=false
+    shift
+    while true; do
+        apt-get "$@" >"$log.try" 2>&1 && { cat "$log.try" >>"$log"; rm -f "$log.try"; return 0; }
+        cat "$log.try" >>"$log"
+        tries=$((tries - 1))
+        if [ "$tries" -le 0 ] || ! grep -qE 'Could not get lock|Unable to (lock|acquire the dpkg frontend lock)' "$log.try"; then
+            rm -f "$log.try"
+            return 1
+        fi
+        $said || echo "encoder: waiting for another package manager to finish" >&2
+        said=true
+        sleep 5
+    done
 }
 
 # encoder_build_in DIRECTORY TOOLCHAIN [CMAKE-OPTION...] -- [TARGET...]:
-# configures a build in DIRECTORY once and builds it (all targets when none
-# are named), printing the log only when something fails.
+# configures a build in DIRECTORY and builds it (all targets when none are
+# named), printing the log only when something fails. The options are given
+# when the folder is first configured, and again whenever the cache holds
+# another value for one of them; an option written first:-DNAME=VALUE only
+# when the folder is first configured. Runs started together wait for each
+# other: one configures and builds at a time.
 encoder_build_in() {
     local directory=$1 toolchain=$2
     shift 2
-    local options=() targets=()
-    while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+    local options=() first=() targets=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        case "$1" in
+            first:*) first+=("${1#first:}") ;;
+            *) options+=("$1") ;;
+        esac
+        shift
+    done
     [ $# -gt 0 ] && shift
     local target
     for target in "$@"; do targets+=(--target "$target"); done
@@ -95,9 +143,14 @@ encoder_build_in() {
         echo "encoder: the build folder $directory cannot be written by this user" >&2
         exit 125
     fi
-    if [ ! -f "$directory/CMakeCache.txt" ]; then
+    local lock
+    exec {lock}>>"$directory/build.lock"
+    flock "$lock"
+    [ -f "$directory/CMakeCache.txt" ] && first=()
+    if [ ! -f "$directory/CMakeCache.txt" ] || ! encoder_cache_holds "$directory" "${options[@]}"; then
         if ! cmake -S "$ENCODER_ROOT" -B "$directory" \
-            -DCMAKE_TOOLCHAIN_FILE="$ENCODER_ROOT/$toolchain" "${options[@]}" >"$log" 2>&1; then
+            -DCMAKE_TOOLCHAIN_FILE="$ENCODER_ROOT/$toolchain" "${first[@]}" "${options[@]}" \
+            >"$log" 2>&1; then
             cat "$log" >&2
             rm -f "$directory/CMakeCache.txt"
             exit 125
@@ -107,11 +160,29 @@ encoder_build_in() {
         cat "$log" >&2
         exit 125
     fi
+    exec {lock}>&-
 }
 
-# encoder_build [TARGET...]: the 32-bit Linux build in ENCODER_BUILD.
+# encoder_cache_holds DIRECTORY [-DNAME=VALUE...]: true when the build's
+# cache holds each of these values.
+encoder_cache_holds() {
+    local directory=$1 option
+    shift
+    for option in "$@"; do
+        option=${option#-D}
+        grep -qxE "${option%%=*}(:[A-Z]+)?=${option#*=}" "$directory/CMakeCache.txt" || return 1
+    done
+}
+
+# encoder_build [TARGET...]: the 32-bit Linux build in ENCODER_BUILD, with
+# the tests. encoder_build_program: the encoder alone, for ./encode; a
+# folder it configures first leaves the tests out, so it needs none of the
+# test packages.
 encoder_build() {
-    encoder_build_in "$ENCODER_BUILD" cmake/linux-i386.cmake -- "$@"
+    encoder_build_in "$ENCODER_BUILD" cmake/linux-i386.cmake -DENCODER_TESTS=ON -- "$@"
+}
+encoder_build_program() {
+    encoder_build_in "$ENCODER_BUILD" cmake/linux-i386.cmake first:-DENCODER_TESTS=OFF -- encoder
 }
 
 # encoder_build_windows: the cross build of encoder.exe and the suite's

@@ -17,6 +17,14 @@ ProgramRun RunProbe(const std::vector<std::string>& arguments) {
     return RunProgram(PLATFORM_PROBE, arguments, WithEnvironment({"PROBE_ACTION=command-line"}));
 }
 
+// A path as the composed line carries it: in quotes when it holds a space
+// (the build folder's path may).
+std::string OnTheLine(const std::string& path) {
+    return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
+}
+
+const std::string ProbeOnTheLine = OnTheLine(PLATFORM_PROBE);
+
 struct Composition {
     std::vector<std::string> arguments;
     std::string line; // after the program's own token and a space
@@ -42,17 +50,17 @@ TEST(CommandLine, ArgumentsAreJoinedAndQuotedOnlyWhereNeeded) {
     for (const Composition& c : cases) {
         ProgramRun run = RunProbe(c.arguments);
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.output, std::string(PLATFORM_PROBE) + " " + c.line) << c.line;
+        EXPECT_EQ(run.output, ProbeOnTheLine + " " + c.line) << c.line;
     }
 }
 
 TEST(CommandLine, NoArgumentsGivesTheProgramAlone) {
-    EXPECT_EQ(RunProbe({}).output, PLATFORM_PROBE);
+    EXPECT_EQ(RunProbe({}).output, ProbeOnTheLine);
 }
 
 // The line's length with one argument of n characters.
 std::string ArgumentFor(size_t lineLength) {
-    return std::string(lineLength - std::string(PLATFORM_PROBE).size() - 1, 'w');
+    return std::string(lineLength - ProbeOnTheLine.size() - 1, 'w');
 }
 
 // Windows takes 32767 characters with the terminating NUL.
@@ -84,7 +92,7 @@ TEST(CommandLine, TheProgramRefusesAnOverlongLineWithoutWritingItsFile) {
     ScratchDirectory scratch;
     std::string out = scratch / "out.txt";
     std::string program = ENCODER_PROGRAM;
-    size_t fixed = program.size() + 1 + out.size() + 1;
+    size_t fixed = OnTheLine(program).size() + 1 + OnTheLine(out).size() + 1;
     for (size_t length : {32766u, 32767u}) {
         ProgramRun run = RunProgram(program, {out, std::string(length - fixed, 'w')});
         EXPECT_EQ(run.status, length == 32766 ? 0 : 126) << length;
@@ -99,7 +107,7 @@ TEST(CommandLine, WithoutTheHostEntryItIsTheProgramPath) {
     ASSERT_GT(n, 0);
     path[n] = 0;
     LPSTR line = GetCommandLineA();
-    EXPECT_STREQ(line, path);
+    EXPECT_EQ(std::string(line), OnTheLine(path));
     EXPECT_EQ(GetCommandLineA(), line) << "the same line on every call";
 }
 

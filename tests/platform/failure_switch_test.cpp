@@ -203,7 +203,7 @@ TEST(FailureSwitchPlan, TheProductHasNoSwitch) {
 
 // The defined symbols of an archive, one per line.
 std::string DefinedSymbols(const std::string& archive) {
-    std::string command = "nm --defined-only -C " + archive + " 2>/dev/null";
+    std::string command = "nm --defined-only -C '" + archive + "' 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     std::string text;
     char chunk[4096];

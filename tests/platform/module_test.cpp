@@ -36,7 +36,8 @@ uintptr_t MappingHolding(uintptr_t address) {
     while (std::getline(maps, line)) {
         std::istringstream fields(line);
         std::string range, perms, offset, device, inode, path;
-        fields >> range >> perms >> offset >> device >> inode >> path;
+        fields >> range >> perms >> offset >> device >> inode >> std::ws;
+        std::getline(fields, path); // the rest: a path may hold spaces
         uintptr_t start = std::stoul(range.substr(0, range.find('-')), nullptr, 16);
         uintptr_t end = std::stoul(range.substr(range.find('-') + 1), nullptr, 16);
         if (path == exe && perms[2] == 'x' && start <= address && address < end) {

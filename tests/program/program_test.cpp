@@ -210,8 +210,11 @@ TEST(Program, ALongTokenIsReadWhole) {
 TEST(Program, ACommandLineOf32767CharactersIsRefused) {
     ScratchDirectory dir;
     std::string program = ENCODER_PROGRAM;
-    // The line is the program's path, a space, a name of 7 characters, a
-    // space and the word.
+    // The line is the program's path (in quotes when it holds a space), a
+    // space, a name of 7 characters, a space and the word.
+    if (program.find(' ') != std::string::npos) {
+        program = "\"" + program + "\"";
+    }
     std::size_t room = 32766 - program.size() - std::string(" out.txt ").size();
     EncoderRun longest = Encode(dir, "out.txt", {std::string(room, 'w')});
     ExpectSilentExit(longest.run, 0);

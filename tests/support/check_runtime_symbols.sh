@@ -14,7 +14,7 @@ shift
 allowed=$(printf '%s\n' "$@")
 
 defined=$(nm --defined-only -g "${runtime[@]}" 2>/dev/null | awk 'NF == 3 {print $3}' | sort -u)
-needed=$(nm -u "${runtime[@]}" 2>/dev/null | awk 'NF == 2 {print $2}' | sort -u)
+needed=$(nm -u "${runtime[@]}" 2>/dev/null | awk '$1 == "U" {print $2}' | sort -u)
 outside=$(comm -23 <(echo "$needed") <(echo "$defined"))
 # The platform's offer: its C-linkage (Win32) functions and data.
 offered=$({ nm --defined-only -g "$platform" | awk 'NF == 3 && $3 !~ /^_Z/ {print $3}'; echo "$allowed"; } | sort -u)

@@ -263,4 +263,55 @@ TEST(Decode, MissingOutputIsAFailure) {
     EXPECT_EQ(run.errors, "decode: cannot write standard output: No such handle\n");
 }
 
+// --help and --version, alone, print to standard output and succeed; a file
+// of either name is read when named otherwise, as ./--help.
+TEST(DecodeOptions, HelpAndVersionGoToStandardOutput) {
+    ProgramRun help = RunProgram(Decode, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.errors, "");
+    EXPECT_EQ(help.output.rfind("usage: decode FILE\n", 0), 0u) << help.output;
+    EXPECT_NE(help.output.find("--version"), std::string::npos) << help.output;
+
+    ProgramRun version = RunProgram(Decode, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.errors, "");
+    EXPECT_EQ(version.output, "decode (" ENCODER_VERSION_TEXT ")\n");
+}
+
+TEST(DecodeOptions, AFileOfAnOptionsNameIsReachedThroughItsFolder) {
+    ScratchDirectory scratch;
+    for (const char* option : {"--help", "--version"}) {
+        WriteWholeFile(scratch / option, Good);
+        ProgramOptions inScratch;
+        inScratch.directory = scratch.path();
+        ProgramRun run = RunProgram(Decode, {std::string("./") + option}, inScratch);
+        EXPECT_EQ(run.status, 0) << option << ": " << run.errors;
+        EXPECT_EQ(run.output, "hi") << option;
+    }
+}
+
+TEST(DecodeOptions, AnOptionBesideAFileIsTwoArguments) {
+    ProgramRun run = RunProgram(Decode, {"--help", "x"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "decode: usage: decode FILE\n");
+}
+
+TEST(DecodeOptions, UnwritableOutputIsAFailure) {
+    for (const char* option : {"--help", "--version"}) {
+        ProgramOptions options;
+        options.stdoutPath = "/dev/full";
+        EXPECT_EQ(RunProgram(Decode, {option}, options).status, 4) << option;
+    }
+}
+
+// Both programs carry the version as a string, where `strings` shows it.
+TEST(Version, BothProgramsCarryItAsAString) {
+    for (const std::string& program : {Encoder, Decode}) {
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(program, &bytes)) << program;
+        EXPECT_NE(bytes.find(std::string(ENCODER_VERSION_TEXT) + '\0'), std::string::npos)
+            << program;
+    }
+}
+
 } // namespace

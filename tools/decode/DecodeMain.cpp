@@ -1,4 +1,4 @@
-// decode FILE: writes the original text of one of the encoder's files to
+// decode FILE (or --help, --version): writes the original text of one of the encoder's files to
 // standard output, byte for byte. A file that is not in the format gets one
 // line on standard error and no output at all. The argument is read from
 // the raw command line with the encoder's own tokenizer, so a name is
@@ -58,6 +58,7 @@ void DecodeMain() {
         DecodeComplain(usage);
         Finish(DecodeUsage);
     }
+    DecodeOption(name);
     Int32 size = 0;
     DWORD error = 0;
     char* file = DecodeReadFile(name, &size, &error);

@@ -39,6 +39,12 @@ bool DecodeWriteAll(HANDLE handle, const char* bytes, Int32 count, DWORD* error)
 // ends the list. Failures are not reported anywhere: there is no other place.
 void DecodeComplain(const char* const* parts);
 
+// When the argument is --help or --version, writes the usage or the version
+// to standard output and ends the process (status 0, or DecodeOutputFailed
+// when it cannot be written); otherwise returns. A file of either name is
+// reached as ./--help.
+void DecodeOption(const char* argument);
+
 // What a Win32 error code means, for the one line on standard error. Codes
 // without a text of their own come out as "system error N", in the given
 // buffer of at least 32 bytes.

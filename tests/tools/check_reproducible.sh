@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Two builds of the same sources give the same bytes: the tree is copied
+# into two folders (the second's path holds spaces), each is built at its
+# own time under its own umask (022, then 002) with one SOURCE_DATE_EPOCH,
+# and encoder, decode, encoder.exe, decode.exe, the Debian package and the
+# Windows zip of both are compared byte for byte. The second copy is built
+# with its tests, which then run there: they pass in a path with spaces.
+#   check_reproducible.sh SOURCE_ROOT
+# Needs the packages of ./check --windows.
+set -euo pipefail
+root=$(cd "$1" && pwd)
+work=$(mktemp -d)
+chmod 755 "$work" # the tests run part of themselves as a user who is not root
+# KEEP_WORK=1 keeps the two builds for a look at what differs.
+if [ -n "${KEEP_WORK:-}" ]; then echo "the builds are in $work"; else trap 'rm -rf "$work"' EXIT; fi
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 1798156800)}
+
+# copy_tree FOLDER: the tree's files as they are now (tracked or new, not
+# ignored), or the whole tree less its build folders outside git.
+copy_tree() {
+    mkdir -p "$1"
+    if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
+        (cd "$root" && git ls-files -z --cached --others --exclude-standard |
+            xargs -0 tar -cf - --ignore-failed-read 2>/dev/null) | tar -xf - -C "$1"
+    else
+        (cd "$root" && tar -cf - --exclude='./build*' .) | tar -xf - -C "$1"
+    fi
+}
+
+# build TREE UMASK TESTS: the Linux and Windows builds of TREE and their
+# packages, in TREE/build and TREE/build-windows.
+build() {
+    local tree=$1
+    (
+        umask "$2"
+        cd "$tree"
+        cmake -S . -B build -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i386.cmake -DENCODER_TESTS="$3"
+        cmake --build build -j"$(nproc)"
+        cpack --config build/CPackConfig.cmake -B build/packages
+        cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+        cmake --build build-windows -j"$(nproc)" --target encoder decode encoder_release decode_release
+        cpack --config build-windows/CPackConfig.cmake -B build-windows/packages
+    ) >"$work/build.log" 2>&1 || { cat "$work/build.log"; echo "the build in $tree failed"; exit 1; }
+}
+
+one=$work/one/encoder
+two="$work/two words/a clone"
+copy_tree "$one"
+copy_tree "$two"
+build "$one" 022 OFF
+sleep 1
+build "$two" 002 ON
+
+version=$(awk -F= '/^CMAKE_PROJECT_VERSION:/ {print $2}' "$one/build/CMakeCache.txt")
+failed=0
+for file in build/encoder build/tools/decode/decode build/release/encoder build/release/decode \
+    build-windows/encoder.exe build-windows/decode.exe build-windows/release/encoder.exe \
+    build-windows/release/decode.exe "build/packages/encoder_${version}_i386.deb" \
+    "build-windows/packages/encoder-$version-windows-i686.zip"; do
+    if ! cmp "$one/$file" "$two/$file"; then
+        failed=1
+    fi
+done
+[ "$failed" = 0 ] || { echo "two builds of the same sources differ"; exit 1; }
+echo "two builds of the same sources give the same programs, package and zip"
+ctest --test-dir "$two/build" -j"$(nproc)" --output-on-failure --timeout 300
