@@ -212,6 +212,9 @@ void Start() {
         if (!ParseEntry(text, length)) {
             RefusePlan(text, length);
         }
+        if (text[length] == ',' && text[length + 1] == 0) {
+            RefusePlan(text + length, 1); // a trailing comma: an empty last entry
+        }
         text = text[length] == ',' ? text + length + 1 : nullptr;
     }
 }
