@@ -82,6 +82,8 @@ struct PollEntry {
     short events;
     short returned;
 };
+constexpr short PollIn = 0x1;       // POLLIN: a read would not wait
+constexpr short PollOut = 0x4;      // POLLOUT: a write would not wait
 constexpr short PollInvalid = 0x20; // POLLNVAL: the descriptor is not open
 
 inline long Poll(PollEntry* entries, unsigned long count, int timeout) {

@@ -1,0 +1,181 @@
+// The real programs on a host that works against them: a standard output
+// another holder made non-blocking and let fill up, interrupts at any
+// moment of the program's end.
+#include "helpers/files.h"
+#include "platform_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A pipe whose writing end is full: a write to it waits (or, non-blocking,
+// fails with EAGAIN) until its reader takes some. Returns how many bytes it
+// holds.
+size_t FillPipe(int writer) {
+    int flags = fcntl(writer, F_GETFL);
+    fcntl(writer, F_SETFL, flags | O_NONBLOCK);
+    char chunk[4096];
+    std::memset(chunk, 'f', sizeof chunk);
+    size_t held = 0;
+    for (;;) {
+        ssize_t n = write(writer, chunk, sizeof chunk);
+        if (n <= 0) {
+            n = write(writer, chunk, 1);
+            if (n <= 0) {
+                break;
+            }
+        }
+        held += static_cast<size_t>(n);
+    }
+    fcntl(writer, F_SETFL, flags);
+    return held;
+}
+
+// A program started with its standard output on a descriptor of the test's
+// choosing, standard input at /dev/null and a clean environment.
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment, int output) {
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> envp = {"PATH=/usr/bin:/bin"};
+    envp.insert(envp.end(), environment.begin(), environment.end());
+    std::vector<char*> argp, envpp;
+    for (std::string& a : argv) {
+        argp.push_back(a.data());
+    }
+    argp.push_back(nullptr);
+    for (std::string& e : envp) {
+        envpp.push_back(e.data());
+    }
+    envpp.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int input = open("/dev/null", O_RDONLY);
+        dup2(input, 0);
+        dup2(output, 1);
+        signal(SIGINT, SIG_DFL);
+        execve(program.c_str(), argp.data(), envpp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Reads the pipe to its end, dropping the first `skip` bytes (what filled it).
+std::string DrainPipe(int reader, size_t skip) {
+    std::string text;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(reader, chunk, sizeof chunk)) > 0) {
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    return text.size() >= skip ? text.substr(skip) : "<short: " + std::to_string(text.size()) + ">";
+}
+
+struct Ending {
+    int status = -1; // the exit status, when it exited
+    int signal = 0;  // the signal that ended it
+};
+
+Ending Wait(pid_t pid) {
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    Ending ending;
+    if (WIFEXITED(raw)) {
+        ending.status = WEXITSTATUS(raw);
+    } else if (WIFSIGNALED(raw)) {
+        ending.signal = WTERMSIG(raw);
+    }
+    return ending;
+}
+
+// True once the process sleeps in the kernel (the programs sleep only when
+// a write waits); false when it ended or never slept within two seconds.
+bool WaitUntilAsleep(pid_t pid) {
+    std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    for (int i = 0; i < 2000; ++i) {
+        std::ifstream stat(path);
+        std::string line;
+        std::getline(stat, line);
+        size_t close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size()) {
+            char state = line[close + 2];
+            if (state == 'S') {
+                return true;
+            }
+            if (state == 'Z') {
+                return false;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// The program runs with its standard output on a full pipe; whileFull runs
+// once the program waits on it, then the pipe is read to its end.
+struct PipedRun {
+    Ending ending;
+    std::string output; // what the program wrote, after the bytes that filled the pipe
+    bool slept = false;
+};
+
+template <typename Action>
+PipedRun RunOnFullPipe(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment, bool nonBlocking,
+                       Action whileFull) {
+    int ends[2];
+    EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    size_t held = FillPipe(ends[1]);
+    if (nonBlocking) {
+        fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+    }
+    pid_t pid = StartProgram(program, arguments, environment, ends[1]);
+    close(ends[1]);
+    PipedRun run;
+    run.slept = WaitUntilAsleep(pid);
+    whileFull(pid);
+    run.output = DrainPipe(ends[0], held);
+    close(ends[0]);
+    run.ending = Wait(pid);
+    return run;
+}
+
+void Nothing(pid_t) {}
+
+// Another holder of the pipe made it non-blocking: a write that finds it full
+// waits until the reader takes more, as WriteFile on a Windows pipe does.
+TEST(NonBlockingOutput, AReportOnAFullNonBlockingPipeWaitsAndIsWhole) {
+    ScratchDirectory scratch;
+    PipedRun run = RunOnFullPipe(ENCODER_TESTING_PROGRAM, {scratch / "o.txt", "hello"},
+                                 {"ENCODER_FAIL=LocalAlloc:1:8"}, true, Nothing);
+    EXPECT_EQ(run.ending.signal, 0);
+    EXPECT_EQ(run.ending.status, 203);
+    EXPECT_EQ(run.output.rfind("Runtime error 203 at ", 0), 0u) << run.output;
+    EXPECT_EQ(run.output.size(), std::string("Runtime error 203 at 00000000\r\n").size());
+}
+
+TEST(NonBlockingOutput, DecodeWritesItsWholeTextToAFullNonBlockingPipe) {
+    ScratchDirectory scratch;
+    std::string text(29999, 'w');
+    ProgramRun encoded = RunProgram(ENCODER_PROGRAM, {scratch / "o.txt", text});
+    ASSERT_EQ(encoded.status, 0);
+    PipedRun run = RunOnFullPipe(DECODE_PROGRAM, {scratch / "o.txt"}, {}, true, Nothing);
+    EXPECT_EQ(run.ending.signal, 0);
+    EXPECT_EQ(run.ending.status, 0);
+    EXPECT_EQ(run.output.size(), text.size());
+    EXPECT_TRUE(run.output == text) << "the text decode wrote differs";
+}
+
+} // namespace
