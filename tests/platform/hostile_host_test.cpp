@@ -3,11 +3,13 @@
 // moment of the program's end.
 #include "helpers/files.h"
 #include "platform_test_support.h"
+#include "program/encoding.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,7 +64,7 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
     envpp.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        int input = open("/dev/null", O_RDONLY);
+        int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
         dup2(input, 0);
         dup2(output, 1);
         signal(SIGINT, SIG_DFL);
@@ -176,6 +178,104 @@ TEST(NonBlockingOutput, DecodeWritesItsWholeTextToAFullNonBlockingPipe) {
     EXPECT_EQ(run.ending.status, 0);
     EXPECT_EQ(run.output.size(), text.size());
     EXPECT_TRUE(run.output == text) << "the text decode wrote differs";
+}
+
+// The program started with a soft descriptor limit and some standard
+// descriptors closed; its standard output, when open, is a pipe read here.
+struct LimitedRun {
+    Ending ending;
+    std::string output;
+};
+
+LimitedRun RunWithDescriptorLimit(rlim_t limit, const std::vector<int>& closed,
+                                  const std::vector<std::string>& arguments,
+                                  const std::vector<std::string>& environment,
+                                  const std::string& directory) {
+    int ends[2];
+    EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    std::vector<std::string> argv = {ENCODER_TESTING_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> envp = {"PATH=/usr/bin:/bin"};
+    envp.insert(envp.end(), environment.begin(), environment.end());
+    std::vector<char*> argp, envpp;
+    for (std::string& a : argv) {
+        argp.push_back(a.data());
+    }
+    argp.push_back(nullptr);
+    for (std::string& e : envp) {
+        envpp.push_back(e.data());
+    }
+    envpp.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        dup2(input, 0);
+        dup2(ends[1], 1);
+        if (chdir(directory.c_str()) != 0) {
+            _exit(126);
+        }
+        // Only the standard descriptors pass to the program.
+        for (int fd = 3; fd < 1024; ++fd) {
+            close(fd);
+        }
+        for (int fd : closed) {
+            close(fd);
+        }
+        rlimit descriptors;
+        getrlimit(RLIMIT_NOFILE, &descriptors);
+        descriptors.rlim_cur = limit;
+        setrlimit(RLIMIT_NOFILE, &descriptors);
+        execve(argv[0].c_str(), argp.data(), envpp.data());
+        _exit(127);
+    }
+    close(ends[1]);
+    LimitedRun run;
+    run.output = DrainPipe(ends[0], 0);
+    close(ends[0]);
+    run.ending = Wait(pid);
+    return run;
+}
+
+// A standard descriptor the process was started without never becomes the
+// output file, whatever the descriptor limit: a report never lands in the
+// file, and the file is closed as any other. Where the limit leaves no
+// descriptor above 2, the output cannot be opened (too many open files, as
+// Windows fails) and no file is left.
+TEST(ScarceDescriptors, TheOutputFileNeverTakesAStandardDescriptor) {
+    const struct {
+        const char* what;
+        rlim_t limit;
+        std::vector<int> closed;
+        const char* plan;
+        int status;
+        bool fileWritten;
+    } rows[] = {
+        {"limit 2, no standard output, a fault", 2, {1}, "WriteFile:1:fault", 2, false},
+        {"limit 3, no standard output", 3, {1}, "", 2, false},
+        {"limit 1, no standard input", 1, {0}, "", 2, false},
+        {"limit 4, no input or output, a fault", 4, {0, 1}, "WriteFile:1:fault", 216, false},
+        {"limit 4, no standard output", 4, {1}, "", 0, true},
+        {"default limit, no standard error", 1024, {2}, "", 0, true},
+    };
+    for (const auto& row : rows) {
+        ScratchDirectory scratch;
+        std::vector<std::string> environment;
+        if (*row.plan != 0) {
+            environment.push_back(std::string("ENCODER_FAIL=") + row.plan);
+        }
+        LimitedRun run = RunWithDescriptorLimit(
+            row.limit, row.closed, {"out.txt", "hello", "world"}, environment, scratch.path());
+        EXPECT_EQ(run.ending.signal, 0) << row.what;
+        EXPECT_EQ(run.ending.status, row.status) << row.what;
+        std::string file;
+        bool exists = ReadWholeFile(scratch / "out.txt", &file);
+        EXPECT_EQ(file.find("Runtime error"), std::string::npos) << row.what << ": " << file;
+        if (row.fileWritten) {
+            EXPECT_EQ(file, ExpectedFile("hello world")) << row.what;
+        } else if (row.status == 2) {
+            EXPECT_FALSE(exists) << row.what << ": a file was left";
+        }
+    }
 }
 
 } // namespace
