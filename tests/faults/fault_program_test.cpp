@@ -137,6 +137,28 @@ TEST(FaultProgramUnwindTest, UnwindGoesOnRightAfterItsCall) {
     EXPECT_EQ(CodeByteAt(image, target - 1) & 0xF8, 0xD0);
 }
 
+// The faults whose number the faulting instruction decides (a privileged
+// instruction, a quotient too large, a divisor in memory) keep their number
+// when the process has no descriptor left to open.
+TEST(FaultProgramDescriptorLimitTest, DecodedFaultsKeepTheirNumberWithNoDescriptorFree) {
+    ProgramImage image;
+    ASSERT_TRUE(LoadProgramImage(FAULT_PROGRAM, &image));
+    for (const FaultCase& c : Cases) {
+        std::string fault = c.fault;
+        if (fault != "hlt" && fault != "port-input" && fault != "quotient-overflow" &&
+            fault != "int-divide-memory" && fault != "int-divide") {
+            continue;
+        }
+        // Descriptors 0, 1 and 2 use up a limit of 3.
+        ProgramRun run = RunProgram("/usr/bin/prlimit", {"--nofile=3", FAULT_PROGRAM, c.fault});
+        EXPECT_EQ(run.signal, 0) << fault;
+        EXPECT_EQ(run.status, c.status) << fault;
+        ReportLine report;
+        ASSERT_TRUE(ParseReportLine(run.output, &report)) << fault << ": " << run.output;
+        EXPECT_EQ(FunctionAt(image, image.codeStart + report.offset), c.function) << fault;
+    }
+}
+
 // A program started with interrupts ignored (in the background of a shell)
 // leaves them ignored.
 TEST(FaultProgramInterruptTest, IgnoredInterruptStaysIgnored) {
