@@ -46,6 +46,10 @@ const FaultCase Cases[] = {
     {"float-underflow", 206, 0, "", "FaultFloatUnderflow", 0xDD},
     {"float-inexact", 207, 0, "", "FaultFloatInexact", 0xDE},
     {"stack-overflow", 202, 0, "", "Recurse"},
+    {"stack-overflow-wide", 202, 0, "", "RecurseWide"},
+    // The stack's own range decides, not the stack pointer.
+    {"push-into-code", 216, 0, "", "FaultPushIntoCode", 0x6A},
+    {"push-near-null", 216, 0, "", "FaultPushNearNull", 0x6A},
     {"into", 215, 0, "", "FaultInto", 0xCE},
     {"bound", 201, 0, "", "FaultBound", 0x62},
     {"hlt", 218, 0, "", "FaultHalt", 0xF4},
@@ -156,6 +160,29 @@ TEST(FaultProgramDescriptorLimitTest, DecodedFaultsKeepTheirNumberWithNoDescript
         ReportLine report;
         ASSERT_TRUE(ParseReportLine(run.output, &report)) << fault << ": " << run.output;
         EXPECT_EQ(FunctionAt(image, image.codeStart + report.offset), c.function) << fault;
+    }
+}
+
+// A stack overflow stays one whatever the environment above the stack
+// holds: the stack's range counts from its real top.
+TEST(FaultProgramStackTest, WideFramesOverflowWhateverTheEnvironment) {
+    ProgramImage image;
+    ASSERT_TRUE(LoadProgramImage(FAULT_PROGRAM, &image));
+    for (size_t size : {size_t{0}, size_t{4096}, size_t{128 * 1024}, size_t{256 * 1024}}) {
+        for (const char* fault : {"stack-overflow", "stack-overflow-wide"}) {
+            ProgramOptions options;
+            // In entries of 32 KiB: the kernel takes at most 128 KiB in one.
+            for (size_t i = 0; i < size / 32768; ++i) {
+                options.environment.push_back("BULK" + std::to_string(i) + "=" +
+                                              std::string(32768, 'e'));
+            }
+            if (size % 32768 != 0) {
+                options.environment.push_back("BULK=" + std::string(size % 32768, 'e'));
+            }
+            ProgramRun run = RunProgram(FAULT_PROGRAM, {fault}, options);
+            EXPECT_EQ(run.signal, 0) << fault << ", environment " << size;
+            EXPECT_EQ(run.status, 202) << fault << ", environment " << size;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // decoders that tell faults apart, on the test thread's own chain.
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -303,19 +304,33 @@ TEST(FaultingInstructionTest, NoByteIsReadPastTheInstruction) {
     munmap(area, 2 * page);
 }
 
-TEST(StackOverflowTest, OnlyAFaultNearTheStackPointerBelowTheTopIsAnOverflow) {
+// The stack's own range decides: below its top, above its top less the
+// limit and the kernel's guard gap, whatever the stack pointer holds.
+TEST(StackOverflowTest, AFaultInTheStacksReservedRangeIsAnOverflow) {
     NT_TIB* tib = &NtCurrentTeb()->Tib;
     LPVOID savedTop = tib->StackBase;
-    tib->StackBase = reinterpret_cast<LPVOID>(0x80000000);
-    CONTEXT context = {};
-    context.Esp = 0x7FFF0000;
-    EXPECT_TRUE(IsStackOverflow(0x7FFEFFFC, &context)); // a push
-    EXPECT_TRUE(IsStackOverflow(0x7FFF0010, &context)); // a store into a new frame
-    EXPECT_FALSE(IsStackOverflow(0, &context));
-    EXPECT_FALSE(IsStackOverflow(0x7FF00000, &context));
-    context.Esp = 0x7FFFFF00;
-    EXPECT_FALSE(IsStackOverflow(0x80000100, &context)); // above the stack's top
+    LPVOID savedLimit = tib->StackLimit;
+    rlimit saved;
+    getrlimit(RLIMIT_STACK, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = 8u << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_STACK, &limit), 0);
+    tib->StackBase = reinterpret_cast<LPVOID>(0xC0000000);
+    tib->StackLimit = nullptr; // asked for at the first fault
+    const ULONG_PTR bottom = 0xC0000000 - (8u << 20) - (1u << 20);
+    EXPECT_TRUE(IsStackOverflow(0xBFFFFFFC));
+    EXPECT_TRUE(IsStackOverflow(0xC0000000 - (8u << 20) + 16)); // at the limit
+    EXPECT_TRUE(IsStackOverflow(bottom));                       // a wide frame below it
+    EXPECT_FALSE(IsStackOverflow(bottom - 1));
+    EXPECT_FALSE(IsStackOverflow(0));
+    EXPECT_FALSE(IsStackOverflow(0x08049000)); // code, wherever esp points
+    EXPECT_FALSE(IsStackOverflow(0xC0000000)); // above the top
+    EXPECT_EQ(tib->StackLimit, reinterpret_cast<LPVOID>(bottom));
+    tib->StackBase = nullptr; // a thread whose stack is not known has no overflow
+    EXPECT_FALSE(IsStackOverflow(0xBFFFFFFC));
     tib->StackBase = savedTop;
+    tib->StackLimit = savedLimit;
+    setrlimit(RLIMIT_STACK, &saved);
 }
 
 } // namespace

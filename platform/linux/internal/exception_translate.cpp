@@ -66,7 +66,7 @@ void TranslateMemoryFault(int trap, const kernel::SignalInfo* info, const kernel
                                                  : EXCEPTION_READ_FAULT;
     }
     record->ExceptionCode =
-        IsStackOverflow(address, context) ? EXCEPTION_STACK_OVERFLOW : EXCEPTION_ACCESS_VIOLATION;
+        IsStackOverflow(address) ? EXCEPTION_STACK_OVERFLOW : EXCEPTION_ACCESS_VIOLATION;
     SetAccessParameters(record, access, address);
 }
 

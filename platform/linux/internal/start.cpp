@@ -48,12 +48,14 @@ void ReadAuxiliaryVector(char** envp) {
 
 void PlatformStart(const char* name, int argc, char** argv, char** envp) {
     StartThreadBlock();
-    // The argument vector lies at the top of the initial stack.
-    RecordStackBounds(argv);
     if (envp != nullptr) {
         ProcessEnvironment = envp;
         ReadAuxiliaryVector(envp);
     }
+    // The kernel copies the executable's name to the very top of the initial
+    // stack, above the environment's and the arguments' strings.
+    RecordStackTop(ExecutableName != nullptr ? ExecutableName + TextLength(ExecutableName)
+                                             : static_cast<const void*>(argv));
     ProgramName = name;
     SIZE_T length;
     if (!ComposeCommandLine(argc, argv, &length)) {
