@@ -3,7 +3,12 @@
 // report's offset names the function that faulted in the binary's symbols.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/user.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <regex>
 #include <string>
@@ -197,6 +202,57 @@ TEST(FaultProgramInterruptTest, IgnoredInterruptStaysIgnored) {
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "");
+}
+
+// An interrupt that comes between the layer's installing its handler and its
+// putting the parent's SIG_IGN back is still ignored: the program is
+// stopped (ptrace) right after the call that installs the handler, given
+// the interrupt, and let go.
+TEST(FaultProgramInterruptTest, AnIgnoredInterruptInTheMidstOfTheStartIsIgnored) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGINT, SIG_IGN);
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+            _exit(125);
+        }
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        execl(FAULT_PROGRAM, FAULT_PROGRAM, "none", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    int raw = 0;
+    ASSERT_EQ(waitpid(pid, &raw, 0), pid);
+    if (WIFEXITED(raw) && WEXITSTATUS(raw) == 125) {
+        GTEST_SKIP() << "ptrace is not allowed here";
+    }
+    ASSERT_TRUE(WIFSTOPPED(raw)) << "stopped at its exec";
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD));
+    bool entering = true, sent = false;
+    while (!sent) {
+        ASSERT_EQ(ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr), 0);
+        ASSERT_EQ(waitpid(pid, &raw, 0), pid);
+        ASSERT_TRUE(WIFSTOPPED(raw)) << "the program ended before it installed its handler";
+        if (WSTOPSIG(raw) != (SIGTRAP | 0x80)) {
+            continue;
+        }
+        user_regs_struct registers;
+        ptrace(PTRACE_GETREGS, pid, nullptr, &registers);
+        // rt_sigaction(SIGINT, ...), as it returns.
+        if (!entering && registers.orig_eax == 174 && registers.ebx == SIGINT) {
+            kill(pid, SIGINT);
+            sent = true;
+        }
+        entering = !entering;
+    }
+    // Let go at the call's return: the interrupt is delivered right there.
+    ASSERT_EQ(ptrace(PTRACE_DETACH, pid, nullptr, nullptr), 0);
+    ASSERT_EQ(waitpid(pid, &raw, 0), pid);
+    EXPECT_TRUE(WIFEXITED(raw)) << "died by signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+    if (WIFEXITED(raw)) {
+        EXPECT_EQ(WEXITSTATUS(raw), 0);
+    }
 }
 
 // The x87 unit as the process ends, written by the program's last step: the
