@@ -180,6 +180,56 @@ TEST(NonBlockingOutput, DecodeWritesItsWholeTextToAFullNonBlockingPipe) {
     EXPECT_TRUE(run.output == text) << "the text decode wrote differs";
 }
 
+// Once the termination sequence has begun, an interrupt starts no second
+// ending: the status already decided stands, its report is written whole,
+// and the process never dies by the signal. The failure switch interrupts
+// the process inside the platform call it names.
+TEST(InterruptedEnding, AnInterruptOnceTheEndingHasBegunChangesNothing) {
+    const struct {
+        const char* what;
+        const char* plan;
+        int status;
+        bool report; // a report of that status
+    } rows[] = {
+        {"at ExitProcess of a run that succeeded", "ExitProcess:1:interrupt", 0, false},
+        {"in the report's write", "LocalAlloc:1:8,WriteFile:1:interrupt", 203, true},
+        {"at ExitProcess after a report", "LocalAlloc:1:8,ExitProcess:1:interrupt", 203, true},
+        // Before the ending, an interrupt ends the program as ever.
+        {"while the output is closed", "CloseHandle:1:interrupt", 217, true},
+    };
+    for (const auto& row : rows) {
+        ScratchDirectory scratch;
+        ProgramRun run = RunProgram(ENCODER_TESTING_PROGRAM, {scratch / "o.txt", "hello", "world"},
+                                    WithEnvironment({std::string("ENCODER_FAIL=") + row.plan}));
+        EXPECT_EQ(run.signal, 0) << row.what;
+        EXPECT_EQ(run.status, row.status) << row.what;
+        std::string report = "Runtime error " + std::to_string(row.status) + " at ";
+        if (row.report) {
+            EXPECT_EQ(run.output.rfind(report, 0), 0u) << row.what << ": " << run.output;
+            EXPECT_EQ(run.output.size(), report.size() + 10) << row.what << ": one line";
+        } else {
+            EXPECT_EQ(run.output, "") << row.what;
+        }
+    }
+}
+
+// Ctrl+C while the report waits on a full pipe: the report goes on once the
+// pipe is read, and the run ends with its own status.
+TEST(InterruptedEnding, AnInterruptWhileTheReportWaitsLeavesTheReport) {
+    for (bool nonBlocking : {false, true}) {
+        ScratchDirectory scratch;
+        PipedRun run = RunOnFullPipe(ENCODER_TESTING_PROGRAM, {scratch / "o.txt", "hello"},
+                                     {"ENCODER_FAIL=LocalAlloc:1:8"}, nonBlocking,
+                                     [](pid_t pid) { kill(pid, SIGINT); });
+        EXPECT_TRUE(run.slept) << "the report waited";
+        EXPECT_EQ(run.ending.signal, 0);
+        EXPECT_EQ(run.ending.status, 203);
+        EXPECT_EQ(run.output.rfind("Runtime error 203 at ", 0), 0u) << run.output;
+        EXPECT_EQ(run.output.size(), std::string("Runtime error 203 at 00000000\r\n").size())
+            << run.output;
+    }
+}
+
 // The program started with a soft descriptor limit and some standard
 // descriptors closed; its standard output, when open, is a pipe read here.
 struct LimitedRun {
