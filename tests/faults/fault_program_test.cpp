@@ -150,6 +150,9 @@ TEST(FaultProgramUnwindTest, UnwindGoesOnRightAfterItsCall) {
 // instruction, a quotient too large, a divisor in memory) keep their number
 // when the process has no descriptor left to open.
 TEST(FaultProgramDescriptorLimitTest, DecodedFaultsKeepTheirNumberWithNoDescriptorFree) {
+    if (SANITIZER_BUILD) {
+        GTEST_SKIP() << "the sanitizers' start needs descriptors of its own";
+    }
     ProgramImage image;
     ASSERT_TRUE(LoadProgramImage(FAULT_PROGRAM, &image));
     for (const FaultCase& c : Cases) {

@@ -68,6 +68,7 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
         dup2(input, 0);
         dup2(output, 1);
         signal(SIGINT, SIG_DFL);
+        alarm(60); // a program that hangs is killed (the timer outlives exec)
         execve(program.c_str(), argp.data(), envpp.data());
         _exit(127);
     }
@@ -275,6 +276,7 @@ LimitedRun RunWithDescriptorLimit(rlim_t limit, const std::vector<int>& closed,
         getrlimit(RLIMIT_NOFILE, &descriptors);
         descriptors.rlim_cur = limit;
         setrlimit(RLIMIT_NOFILE, &descriptors);
+        alarm(60); // a program that hangs is killed (the timer outlives exec)
         execve(argv[0].c_str(), argp.data(), envpp.data());
         _exit(127);
     }
@@ -292,6 +294,9 @@ LimitedRun RunWithDescriptorLimit(rlim_t limit, const std::vector<int>& closed,
 // descriptor above 2, the output cannot be opened (too many open files, as
 // Windows fails) and no file is left.
 TEST(ScarceDescriptors, TheOutputFileNeverTakesAStandardDescriptor) {
+    if (SANITIZER_BUILD) {
+        GTEST_SKIP() << "the sanitizers' start needs descriptors of its own";
+    }
     const struct {
         const char* what;
         rlim_t limit;
