@@ -18,6 +18,9 @@ static void WriteReport() {
 }
 
 void RunTerminationSequence(Int32 status) {
+    // The sequence runs once: from here an interrupt starts no second ending.
+    EndingFrame ending;
+    BeginEnding(&ending);
     ExitStatus = status;
     if (ErrorLocation != 0) {
         WriteReport();

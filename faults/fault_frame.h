@@ -20,3 +20,15 @@ struct FaultFrame {
 void InstallFaultFrame(FaultFrame* frame);
 // Unlinks it: from the head, from behind other registrations, or not at all.
 void RemoveFaultFrame();
+
+// The registration of the program's ending: from the moment the termination
+// sequence begins, an interrupt (STATUS_CONTROL_C_EXIT) resumes where it
+// came, so it starts no second ending and the status already decided stands.
+// It lives in the termination sequence's frame, which never returns, and
+// stays linked after RemoveFaultFrame, up to the process's end.
+struct EndingFrame {
+    EXCEPTION_REGISTRATION_RECORD registration;
+};
+
+// Links frame at the head of the thread's chain.
+void BeginEnding(EndingFrame* frame);

@@ -15,6 +15,11 @@ extern FaultFrame* InstalledFaultFrame;
 EXCEPTION_DISPOSITION TopLevelFaultHandler(EXCEPTION_RECORD* record, void* registration,
                                            CONTEXT* context, void* dispatcherContext);
 
+// The ending's handler: an interrupt continues where it came; everything
+// else, and every unwind, passes.
+EXCEPTION_DISPOSITION EndingHandler(EXCEPTION_RECORD* record, void* registration, CONTEXT* context,
+                                    void* dispatcherContext);
+
 // The run-time error kind of an exception code; 0 when the code is not one
 // of the table's.
 Int32 MapOsFault(DWORD code);

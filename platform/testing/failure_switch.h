@@ -7,7 +7,9 @@
 //       the k-th call (counting from 1) of Function fails and sets the last
 //       error to code; Function * counts every platform call together. The
 //       code word fault in place of a number makes that call write through a
-//       null pointer inside the platform function (a real access violation).
+//       null pointer inside the platform function (a real access violation);
+//       the code word interrupt interrupts the process there (SIGINT, as
+//       Ctrl+C does) and the call goes on without failing.
 //       A plan that does not parse, names a function the platform does not
 //       have (Writefile), lacks the count (WriteFile:112), has a count of 0
 //       or a code that is neither a number (decimal or 0x hexadecimal) nor

@@ -106,6 +106,33 @@ static void LoadControlWord(unsigned short control) {
     return Recurse(depth + 1) + frame[0];
 }
 
+// Frames larger than the reach of any single push, each touched first in
+// its middle (no stack probes), as a large local array may be.
+[[gnu::noinline]] int RecurseWide(int depth) {
+    volatile char frame[256 * 1024];
+    frame[sizeof frame / 2] = static_cast<char>(depth);
+    if (depth == StopDepth) {
+        return 0;
+    }
+    return RecurseWide(depth + 1) + frame[sizeof frame / 2];
+}
+
+// A push through a stack pointer that points into the program's code, or
+// near address 0: the fault is nowhere near the stack.
+[[gnu::noinline]] void FaultPushIntoCode() {
+    asm volatile("movl %%esp, %%ebx\n\tmovl %0, %%esp\n\tpushl $0\n\tmovl %%ebx, %%esp"
+                 :
+                 : "r"(reinterpret_cast<unsigned long>(&FaultPushIntoCode) + 64)
+                 : "ebx", "memory");
+}
+
+[[gnu::noinline]] void FaultPushNearNull() {
+    asm volatile("movl %%esp, %%ebx\n\tmovl $16, %%esp\n\tpushl $0\n\tmovl %%ebx, %%esp"
+                 :
+                 :
+                 : "ebx", "memory");
+}
+
 [[gnu::noinline]] void FaultInto() {
     asm volatile("movl $0x7fffffff, %%eax\n\taddl $1, %%eax\n\tinto" : : : "eax");
 }
@@ -280,6 +307,17 @@ const Fault Faults[] = {
          }
          Sink = Recurse(0);
      }},
+    {"stack-overflow-wide",
+     [] {
+         rlimit stack;
+         if (getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur > (8u << 20)) {
+             stack.rlim_cur = 8u << 20;
+             setrlimit(RLIMIT_STACK, &stack);
+         }
+         Sink = RecurseWide(0);
+     }},
+    {"push-into-code", FaultPushIntoCode},
+    {"push-near-null", FaultPushNearNull},
     {"into", FaultInto},
     {"bound", FaultBound},
     {"hlt", FaultHalt},

@@ -3,7 +3,12 @@
 // report's offset names the function that faulted in the binary's symbols.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/user.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <regex>
 #include <string>
@@ -46,6 +51,10 @@ const FaultCase Cases[] = {
     {"float-underflow", 206, 0, "", "FaultFloatUnderflow", 0xDD},
     {"float-inexact", 207, 0, "", "FaultFloatInexact", 0xDE},
     {"stack-overflow", 202, 0, "", "Recurse"},
+    {"stack-overflow-wide", 202, 0, "", "RecurseWide"},
+    // The stack's own range decides, not the stack pointer.
+    {"push-into-code", 216, 0, "", "FaultPushIntoCode", 0x6A},
+    {"push-near-null", 216, 0, "", "FaultPushNearNull", 0x6A},
     {"into", 215, 0, "", "FaultInto", 0xCE},
     {"bound", 201, 0, "", "FaultBound", 0x62},
     {"hlt", 218, 0, "", "FaultHalt", 0xF4},
@@ -137,6 +146,54 @@ TEST(FaultProgramUnwindTest, UnwindGoesOnRightAfterItsCall) {
     EXPECT_EQ(CodeByteAt(image, target - 1) & 0xF8, 0xD0);
 }
 
+// The faults whose number the faulting instruction decides (a privileged
+// instruction, a quotient too large, a divisor in memory) keep their number
+// when the process has no descriptor left to open.
+TEST(FaultProgramDescriptorLimitTest, DecodedFaultsKeepTheirNumberWithNoDescriptorFree) {
+    if (SANITIZER_BUILD) {
+        GTEST_SKIP() << "the sanitizers' start needs descriptors of its own";
+    }
+    ProgramImage image;
+    ASSERT_TRUE(LoadProgramImage(FAULT_PROGRAM, &image));
+    for (const FaultCase& c : Cases) {
+        std::string fault = c.fault;
+        if (fault != "hlt" && fault != "port-input" && fault != "quotient-overflow" &&
+            fault != "int-divide-memory" && fault != "int-divide") {
+            continue;
+        }
+        // Descriptors 0, 1 and 2 use up a limit of 3.
+        ProgramRun run = RunProgram("/usr/bin/prlimit", {"--nofile=3", FAULT_PROGRAM, c.fault});
+        EXPECT_EQ(run.signal, 0) << fault;
+        EXPECT_EQ(run.status, c.status) << fault;
+        ReportLine report;
+        ASSERT_TRUE(ParseReportLine(run.output, &report)) << fault << ": " << run.output;
+        EXPECT_EQ(FunctionAt(image, image.codeStart + report.offset), c.function) << fault;
+    }
+}
+
+// A stack overflow stays one whatever the environment above the stack
+// holds: the stack's range counts from its real top.
+TEST(FaultProgramStackTest, WideFramesOverflowWhateverTheEnvironment) {
+    ProgramImage image;
+    ASSERT_TRUE(LoadProgramImage(FAULT_PROGRAM, &image));
+    for (size_t size : {size_t{0}, size_t{4096}, size_t{128 * 1024}, size_t{256 * 1024}}) {
+        for (const char* fault : {"stack-overflow", "stack-overflow-wide"}) {
+            ProgramOptions options;
+            // In entries of 32 KiB: the kernel takes at most 128 KiB in one.
+            for (size_t i = 0; i < size / 32768; ++i) {
+                options.environment.push_back("BULK" + std::to_string(i) + "=" +
+                                              std::string(32768, 'e'));
+            }
+            if (size % 32768 != 0) {
+                options.environment.push_back("BULK=" + std::string(size % 32768, 'e'));
+            }
+            ProgramRun run = RunProgram(FAULT_PROGRAM, {fault}, options);
+            EXPECT_EQ(run.signal, 0) << fault << ", environment " << size;
+            EXPECT_EQ(run.status, 202) << fault << ", environment " << size;
+        }
+    }
+}
+
 // A program started with interrupts ignored (in the background of a shell)
 // leaves them ignored.
 TEST(FaultProgramInterruptTest, IgnoredInterruptStaysIgnored) {
@@ -148,6 +205,57 @@ TEST(FaultProgramInterruptTest, IgnoredInterruptStaysIgnored) {
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "");
+}
+
+// An interrupt that comes between the layer's installing its handler and its
+// putting the parent's SIG_IGN back is still ignored: the program is
+// stopped (ptrace) right after the call that installs the handler, given
+// the interrupt, and let go.
+TEST(FaultProgramInterruptTest, AnIgnoredInterruptInTheMidstOfTheStartIsIgnored) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGINT, SIG_IGN);
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+            _exit(125);
+        }
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        execl(FAULT_PROGRAM, FAULT_PROGRAM, "none", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    int raw = 0;
+    ASSERT_EQ(waitpid(pid, &raw, 0), pid);
+    if (WIFEXITED(raw) && WEXITSTATUS(raw) == 125) {
+        GTEST_SKIP() << "ptrace is not allowed here";
+    }
+    ASSERT_TRUE(WIFSTOPPED(raw)) << "stopped at its exec";
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD));
+    bool entering = true, sent = false;
+    while (!sent) {
+        ASSERT_EQ(ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr), 0);
+        ASSERT_EQ(waitpid(pid, &raw, 0), pid);
+        ASSERT_TRUE(WIFSTOPPED(raw)) << "the program ended before it installed its handler";
+        if (WSTOPSIG(raw) != (SIGTRAP | 0x80)) {
+            continue;
+        }
+        user_regs_struct registers;
+        ptrace(PTRACE_GETREGS, pid, nullptr, &registers);
+        // rt_sigaction(SIGINT, ...), as it returns.
+        if (!entering && registers.orig_eax == 174 && registers.ebx == SIGINT) {
+            kill(pid, SIGINT);
+            sent = true;
+        }
+        entering = !entering;
+    }
+    // Let go at the call's return: the interrupt is delivered right there.
+    ASSERT_EQ(ptrace(PTRACE_DETACH, pid, nullptr, nullptr), 0);
+    ASSERT_EQ(waitpid(pid, &raw, 0), pid);
+    EXPECT_TRUE(WIFEXITED(raw)) << "died by signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+    if (WIFEXITED(raw)) {
+        EXPECT_EQ(WEXITSTATUS(raw), 0);
+    }
 }
 
 // The x87 unit as the process ends, written by the program's last step: the

@@ -1,6 +1,8 @@
 // The platform's side: RaiseException and the dispatcher, RtlUnwind, and the
 // decoders that tell faults apart, on the test thread's own chain.
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -252,7 +254,7 @@ TEST(DivideErrorTest, TheDivisorTellsZeroFromOverflow) {
         {"div byte [eax], 0", {{0xF6, 0x30}}, reinterpret_cast<DWORD>(&table[1]), 0, 0, 0, true},
         // What cannot be decoded counts as a division by zero.
         {"div fs:[eax]", {{0x64, 0xF7, 0x30}}, fiveAddress, 0, 0, 0, true},
-        {"div [0]", {{0xF7, 0x30}}, 0, 0, 0, 0, true},
+        {"div [bx+si]", {{0x67, 0xF7, 0x30}}, fiveAddress, 0, 0, 0, true},
         {"not a division", {{0x0F, 0x0B}}, 0, 0, 0, 0, true},
     };
     for (const auto& row : rows) {
@@ -265,28 +267,70 @@ TEST(DivideErrorTest, TheDivisorTellsZeroFromOverflow) {
     }
 }
 
-TEST(StackOverflowTest, OnlyAFaultNearTheStackPointerBelowTheTopIsAnOverflow) {
-    NT_TIB* tib = &NtCurrentTeb()->Tib;
-    LPVOID savedTop = tib->StackBase;
-    tib->StackBase = reinterpret_cast<LPVOID>(0x80000000);
-    CONTEXT context = {};
-    context.Esp = 0x7FFF0000;
-    EXPECT_TRUE(IsStackOverflow(0x7FFEFFFC, &context)); // a push
-    EXPECT_TRUE(IsStackOverflow(0x7FFF0010, &context)); // a store into a new frame
-    EXPECT_FALSE(IsStackOverflow(0, &context));
-    EXPECT_FALSE(IsStackOverflow(0x7FF00000, &context));
-    context.Esp = 0x7FFFFF00;
-    EXPECT_FALSE(IsStackOverflow(0x80000100, &context)); // above the stack's top
-    tib->StackBase = savedTop;
+// The decoders read the instruction directly, so they must not read past
+// its end: each instruction here ends on the last byte before a page that
+// cannot be read.
+TEST(FaultingInstructionTest, NoByteIsReadPastTheInstruction) {
+    long page = sysconf(_SC_PAGESIZE);
+    auto* area = static_cast<unsigned char*>(
+        mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(area, MAP_FAILED);
+    ASSERT_EQ(mprotect(area + page, page, PROT_NONE), 0);
+    auto at = [&](std::initializer_list<unsigned char> bytes) {
+        unsigned char* start = area + page - bytes.size();
+        std::memcpy(start, bytes.begin(), bytes.size());
+        return ContextAt(start);
+    };
+    CONTEXT hlt = at({0xF4});
+    EXPECT_TRUE(IsPrivilegedInstruction(&hlt));
+    CONTEXT prefixedOut = at({0x66, 0xEF});
+    EXPECT_TRUE(IsPrivilegedInstruction(&prefixedOut));
+    CONTEXT nop = at({0x90});
+    EXPECT_FALSE(IsPrivilegedInstruction(&nop));
+    CONTEXT wrmsr = at({0x0F, 0x30});
+    EXPECT_TRUE(IsPrivilegedInstruction(&wrmsr));
+    CONTEXT ltr = at({0x0F, 0x00, 0xD8});
+    EXPECT_TRUE(IsPrivilegedInstruction(&ltr));
+    CONTEXT divide = at({0xF7, 0xF1}); // div ecx
+    divide.Ecx = 3;
+    EXPECT_FALSE(IsDivisorZero(&divide));
+    static DWORD zero = 0;
+    DWORD address = reinterpret_cast<DWORD>(&zero);
+    CONTEXT absolute =
+        at({0xF7, 0x35, static_cast<unsigned char>(address),
+            static_cast<unsigned char>(address >> 8), static_cast<unsigned char>(address >> 16),
+            static_cast<unsigned char>(address >> 24)}); // div [abs]
+    EXPECT_TRUE(IsDivisorZero(&absolute));
+    munmap(area, 2 * page);
 }
 
-TEST(ReadProcessBytesTest, ReadsWhatIsThereAndRefusesWhatIsNot) {
-    static const char text[] = "bytes";
-    char copy[sizeof text] = {};
-    EXPECT_TRUE(ReadProcessBytes(reinterpret_cast<ULONG_PTR>(text), copy, sizeof text));
-    EXPECT_STREQ(copy, text);
-    EXPECT_FALSE(ReadProcessBytes(0, copy, 4));
-    EXPECT_FALSE(ReadProcessBytes(16, copy, 1));
+// The stack's own range decides: below its top, above its top less the
+// limit and the kernel's guard gap, whatever the stack pointer holds.
+TEST(StackOverflowTest, AFaultInTheStacksReservedRangeIsAnOverflow) {
+    NT_TIB* tib = &NtCurrentTeb()->Tib;
+    LPVOID savedTop = tib->StackBase;
+    LPVOID savedLimit = tib->StackLimit;
+    rlimit saved;
+    getrlimit(RLIMIT_STACK, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = 8u << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_STACK, &limit), 0);
+    tib->StackBase = reinterpret_cast<LPVOID>(0xC0000000);
+    tib->StackLimit = nullptr; // asked for at the first fault
+    const ULONG_PTR bottom = 0xC0000000 - (8u << 20) - (1u << 20);
+    EXPECT_TRUE(IsStackOverflow(0xBFFFFFFC));
+    EXPECT_TRUE(IsStackOverflow(0xC0000000 - (8u << 20) + 16)); // at the limit
+    EXPECT_TRUE(IsStackOverflow(bottom));                       // a wide frame below it
+    EXPECT_FALSE(IsStackOverflow(bottom - 1));
+    EXPECT_FALSE(IsStackOverflow(0));
+    EXPECT_FALSE(IsStackOverflow(0x08049000)); // code, wherever esp points
+    EXPECT_FALSE(IsStackOverflow(0xC0000000)); // above the top
+    EXPECT_EQ(tib->StackLimit, reinterpret_cast<LPVOID>(bottom));
+    tib->StackBase = nullptr; // a thread whose stack is not known has no overflow
+    EXPECT_FALSE(IsStackOverflow(0xBFFFFFFC));
+    tib->StackBase = savedTop;
+    tib->StackLimit = savedLimit;
+    setrlimit(RLIMIT_STACK, &saved);
 }
 
 } // namespace

@@ -128,10 +128,10 @@ TEST(FailureSwitchPlan, TakesSeveralEntries) {
 // test: the process ends before the program runs, with one line and status
 // 120.
 TEST(FailureSwitchPlan, APlanThatCannotBeReadEndsTheProcessBeforeItRuns) {
-    for (const char* plan :
-         {"Writefile:1:112", "WriteFile:112", "WriteFile:1:ERROR_DISK_FULL", "WriteFile:x:5",
-          "WriteFile", "WriteFile:0:5", "ReadFile:1:", "WriteFile:1:5,Nope:1:5", "WriteFile:1:5x",
-          "WriteFile:1:99999999999"}) {
+    for (const char* plan : {"Writefile:1:112", "WriteFile:112", "WriteFile:1:ERROR_DISK_FULL",
+                             "WriteFile:x:5", "WriteFile", "WriteFile:0:5", "ReadFile:1:",
+                             "WriteFile:1:5,Nope:1:5", "WriteFile:1:5x", "WriteFile:1:99999999999",
+                             "WriteFile:1:5,", ",WriteFile:1:5", "WriteFile:1:5,,WriteFile:2:5"}) {
         ProgramRun run = RunProbe("write-twice", {std::string("ENCODER_FAIL=") + plan});
         EXPECT_EQ(run.status, 120) << plan;
         EXPECT_EQ(run.output, "") << plan << ": the program ran";

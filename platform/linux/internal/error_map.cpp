@@ -19,6 +19,7 @@ constexpr ErrorPair errorMap[] = {
     {kernel::ErrorNotPermitted, ERROR_ACCESS_DENIED},
     {kernel::ErrorIsFolder, ERROR_ACCESS_DENIED},
     {kernel::ErrorBadDescriptor, ERROR_INVALID_HANDLE},
+    {kernel::ErrorWouldBlock, ERROR_RETRY}, // left only when waiting for the descriptor fails
     {kernel::ErrorNoMemory, ERROR_NOT_ENOUGH_MEMORY},
     {kernel::ErrorReadOnlyFs, ERROR_WRITE_PROTECT},
     {kernel::ErrorNoSuchDevice, ERROR_BAD_UNIT},

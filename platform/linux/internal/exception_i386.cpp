@@ -1,10 +1,9 @@
 // The i386 side of a fault: the CONTEXT of an interrupted thread from the
 // kernel's signal context and back, the bytes of the faulting instruction
-// read without faulting again, and the decoders that tell one kind of fault
+// read without faulting again or opening anything, and the decoders that tell one kind of fault
 // from another as the platform's trap handlers do.
 #include "platform/linux/internal/exception_i386.h"
 #include "platform/linux/internal/text.h"
-#include "platform/linux/kernel/files.h"
 
 // The CONTEXT of an interrupted thread, from the kernel's signal context and
 // back.
@@ -61,40 +60,36 @@ void ContextToHost(const CONTEXT* context, kernel::UserContext* host) {
     r[kernel::RegisterEsp] = context->Esp;
 }
 
-// Reading memory that may not be there, from inside a fault handler: the
-// bytes go through a pipe, and the kernel answers for an unreadable address
-// with an error where a plain read would fault again.
+// The faulting instruction's bytes, read directly, and only as far as the
+// decoders need them. They are asked for only on a protection fault or a
+// divide error: the processor fetched that instruction whole before it
+// raised either (a fetch that fails is a page fault, which is not decoded),
+// so every byte of it can be read, with no call and no descriptor. A byte
+// past its end may lie on a page that is not there: the decoders read one
+// only once the bytes before it show that it belongs to the instruction.
 
 namespace {
 
-int ProbePipe[2] = {-1, -1};
+BYTE InstructionByte(const CONTEXT* context, SIZE_T i) {
+    return *reinterpret_cast<const volatile BYTE*>(static_cast<ULONG_PTR>(context->Eip + i));
+}
 
 } // namespace
 
-bool ReadProcessBytes(ULONG_PTR address, void* buffer, SIZE_T size) {
-    if (ProbePipe[0] < 0 && kernel::Failed(kernel::Pipe(ProbePipe, kernel::OpenCloseOnExec |
-                                                                       kernel::OpenNonBlocking))) {
-        ProbePipe[0] = ProbePipe[1] = -1;
+bool ExtendInstruction(const CONTEXT* context, FaultingInstruction* instruction, SIZE_T count) {
+    if (count > MaxInstruction) {
         return false;
     }
-    long written = kernel::Write(ProbePipe[1], reinterpret_cast<const void*>(address), size);
-    if (kernel::Failed(written) || written == 0) {
-        return false;
+    for (; instruction->length < count; ++instruction->length) {
+        instruction->bytes[instruction->length] = InstructionByte(context, instruction->length);
     }
-    long got = kernel::Read(ProbePipe[0], buffer, static_cast<unsigned long>(written));
-    return got == static_cast<long>(size) && written == static_cast<long>(size);
+    return true;
 }
 
 void ReadFaultingInstruction(const CONTEXT* context, FaultingInstruction* instruction) {
     *instruction = {};
-    // Byte by byte: the instruction may end right before an unmapped page.
-    while (instruction->length < MaxInstruction &&
-           ReadProcessBytes(context->Eip + instruction->length,
-                            &instruction->bytes[instruction->length], 1)) {
-        ++instruction->length;
-    }
     SIZE_T& i = instruction->opcode;
-    for (; i < instruction->length; ++i) {
+    for (; ExtendInstruction(context, instruction, i + 1); ++i) {
         switch (instruction->bytes[i]) {
         case 0x66:
             instruction->operand16 = true;
@@ -151,11 +146,13 @@ bool IsPrivilegedInstruction(const CONTEXT* context) {
     default:
         return false;
     }
-    if (i + 1 >= instruction.length) {
+    if (!ExtendInstruction(context, &instruction, i + 2)) {
         return false;
     }
     BYTE second = instruction.bytes[i + 1];
-    bool hasModrm = i + 2 < instruction.length;
+    // Only the two groups below carry a ModRM byte that tells them apart.
+    bool hasModrm =
+        (second == 0x00 || second == 0x01) && ExtendInstruction(context, &instruction, i + 3);
     BYTE modrm = hasModrm ? instruction.bytes[i + 2] : 0;
     unsigned reg = (modrm >> 3) & 7;
     bool memoryForm = modrm >> 6 != 3;
@@ -203,18 +200,18 @@ DWORD Displacement32(const BYTE* at) {
            static_cast<DWORD>(at[2]) << 16 | static_cast<DWORD>(at[3]) << 24;
 }
 
-// The memory operand's address from the ModRM byte at bytes[i]; false when
-// the bytes run out.
-bool OperandAddress(const CONTEXT* context, const FaultingInstruction& instruction, SIZE_T i,
+// The memory operand's address from the ModRM byte at bytes[i], reading the
+// SIB byte and displacement it announces; false past the longest
+// instruction.
+bool OperandAddress(const CONTEXT* context, FaultingInstruction* instruction, SIZE_T i,
                     DWORD* address) {
-    const BYTE* bytes = instruction.bytes;
-    SIZE_T length = instruction.length;
+    const BYTE* bytes = instruction->bytes;
     unsigned mod = bytes[i] >> 6;
     unsigned rm = bytes[i] & 7;
     SIZE_T at = i + 1;
     DWORD base = 0;
     if (rm == 4) {
-        if (at >= length) {
+        if (!ExtendInstruction(context, instruction, at + 1)) {
             return false;
         }
         BYTE sib = bytes[at++];
@@ -223,7 +220,7 @@ bool OperandAddress(const CONTEXT* context, const FaultingInstruction& instructi
             base = Register32(context, index) << (sib >> 6);
         }
         if ((sib & 7) == 5 && mod == 0) {
-            if (at + 4 > length) {
+            if (!ExtendInstruction(context, instruction, at + 4)) {
                 return false;
             }
             base += Displacement32(bytes + at);
@@ -232,7 +229,7 @@ bool OperandAddress(const CONTEXT* context, const FaultingInstruction& instructi
             base += Register32(context, sib & 7);
         }
     } else if (rm == 5 && mod == 0) {
-        if (at + 4 > length) {
+        if (!ExtendInstruction(context, instruction, at + 4)) {
             return false;
         }
         base = Displacement32(bytes + at);
@@ -241,12 +238,12 @@ bool OperandAddress(const CONTEXT* context, const FaultingInstruction& instructi
         base = Register32(context, rm);
     }
     if (mod == 1) {
-        if (at >= length) {
+        if (!ExtendInstruction(context, instruction, at + 1)) {
             return false;
         }
         base += static_cast<DWORD>(static_cast<signed char>(bytes[at]));
     } else if (mod == 2) {
-        if (at + 4 > length) {
+        if (!ExtendInstruction(context, instruction, at + 4)) {
             return false;
         }
         base += Displacement32(bytes + at);
@@ -255,19 +252,35 @@ bool OperandAddress(const CONTEXT* context, const FaultingInstruction& instructi
     return true;
 }
 
+// The divisor in memory, which the division has just read: it is there.
+DWORD ReadDivisor(DWORD address, SIZE_T width) {
+    const volatile BYTE* at =
+        reinterpret_cast<const volatile BYTE*>(static_cast<ULONG_PTR>(address));
+    DWORD value = 0;
+    for (SIZE_T i = 0; i < width; ++i) {
+        value |= static_cast<DWORD>(at[i]) << (8 * i);
+    }
+    return value;
+}
+
 } // namespace
 
 bool IsDivisorZero(const CONTEXT* context) {
     FaultingInstruction instruction;
     ReadFaultingInstruction(context, &instruction);
     SIZE_T i = instruction.opcode;
-    if (i + 1 >= instruction.length) {
+    if (i >= instruction.length) {
         return true;
     }
     BYTE opcode = instruction.bytes[i];
+    // div and idiv (F6 and F7 /6 and /7) carry a ModRM byte; aam 0 and
+    // anything else count as a division by zero.
+    if ((opcode != 0xF6 && opcode != 0xF7) || !ExtendInstruction(context, &instruction, i + 2)) {
+        return true;
+    }
     BYTE modrm = instruction.bytes[i + 1];
     unsigned operation = (modrm >> 3) & 7;
-    if ((opcode != 0xF6 && opcode != 0xF7) || (operation != 6 && operation != 7)) {
+    if (operation != 6 && operation != 7) {
         return true;
     }
     SIZE_T width = opcode == 0xF6 ? 1 : instruction.operand16 ? 2 : 4;
@@ -278,10 +291,10 @@ bool IsDivisorZero(const CONTEXT* context) {
         DWORD address;
         // 16-bit addressing and fs or gs bases are left undecoded.
         if (instruction.address16 || instruction.fsOrGs ||
-            !OperandAddress(context, instruction, i + 1, &address) ||
-            !ReadProcessBytes(address, &divisor, width)) {
+            !OperandAddress(context, &instruction, i + 1, &address)) {
             return true;
         }
+        divisor = ReadDivisor(address, width);
     }
     if (width == 2) {
         divisor &= 0xFFFF;

@@ -11,24 +11,25 @@ void ContextFromHost(const kernel::UserContext* host, CONTEXT* context);
 // interrupted code.
 void ContextToHost(const CONTEXT* context, kernel::UserContext* host);
 
-// Copies size bytes from address without faulting; false when any of them
-// cannot be read.
-bool ReadProcessBytes(ULONG_PTR address, void* buffer, SIZE_T size);
-
 // The longest x86 instruction.
 constexpr SIZE_T MaxInstruction = 15;
 
 struct FaultingInstruction {
     BYTE bytes[MaxInstruction];
-    SIZE_T length;  // bytes that could be read
+    SIZE_T length;  // bytes read so far
     SIZE_T opcode;  // index of the first byte after the prefixes
     bool operand16; // 0x66
     bool address16; // 0x67
     bool fsOrGs;    // a segment override whose base is not 0
 };
 
-// Reads the instruction at the context's Eip and skips its prefixes.
+// Reads the prefixes and the opcode byte of the instruction at the context's
+// Eip, which must be one the processor fetched whole (a protection fault or
+// a divide error was raised on it).
 void ReadFaultingInstruction(const CONTEXT* context, FaultingInstruction* instruction);
+// Reads the instruction's bytes up to count; false when count is past the
+// longest instruction. Ask only for bytes that belong to the instruction.
+bool ExtendInstruction(const CONTEXT* context, FaultingInstruction* instruction, SIZE_T count);
 
 // True when the instruction at the context's Eip is one that user code may
 // not execute (hlt, cli, port I/O, ...): the host reports those as a general

@@ -66,7 +66,7 @@ void TranslateMemoryFault(int trap, const kernel::SignalInfo* info, const kernel
                                                  : EXCEPTION_READ_FAULT;
     }
     record->ExceptionCode =
-        IsStackOverflow(address, context) ? EXCEPTION_STACK_OVERFLOW : EXCEPTION_ACCESS_VIOLATION;
+        IsStackOverflow(address) ? EXCEPTION_STACK_OVERFLOW : EXCEPTION_ACCESS_VIOLATION;
     SetAccessParameters(record, access, address);
 }
 
@@ -112,9 +112,11 @@ DWORD FloatCodeOf(int hostCode) {
 
 void TranslateArithmeticFault(int trap, const kernel::SignalInfo* info, EXCEPTION_RECORD* record,
                               const CONTEXT* context) {
+    // Only a divide error the processor raised has an instruction to decode.
     if (trap == TrapDivide || info->code == kernel::CodeIntegerDivide) {
-        record->ExceptionCode =
-            IsDivisorZero(context) ? EXCEPTION_INT_DIVIDE_BY_ZERO : EXCEPTION_INT_OVERFLOW;
+        record->ExceptionCode = trap == TrapDivide && !IsDivisorZero(context)
+                                    ? EXCEPTION_INT_OVERFLOW
+                                    : EXCEPTION_INT_DIVIDE_BY_ZERO;
         return;
     }
     if (info->code == kernel::CodeIntegerOverflow) {

@@ -4,6 +4,7 @@
 
 #include "platform/linux/internal/failure_point.h"
 #include "platform/linux/internal/last_error.h"
+#include "platform/linux/kernel/errors.h"
 #include "platform/linux/kernel/files.h"
 
 #include "platform/errors.h"
@@ -22,7 +23,6 @@ constexpr int TrackedDescriptors = 4096;
 
 unsigned char descriptorTable[TrackedDescriptors];
 bool standardMissing[3];
-bool standardChecked;
 
 // Occupies fd with a descriptor that is good for nothing but holding the
 // number.
@@ -42,22 +42,37 @@ bool Tracked(int fd) {
 
 } // namespace
 
+bool StandardDescriptorOpen(int fd) {
+    if ((descriptorTable[fd] & KnownOpen) != 0) {
+        return true;
+    }
+    if (standardMissing[fd]) {
+        return false;
+    }
+    if (kernel::Failed(kernel::Control(fd, kernel::ControlGetDescriptorFlags))) {
+        HoldStandardDescriptor(fd);
+        return false;
+    }
+    descriptorTable[fd] = KnownOpen;
+    return true;
+}
+
 void StartStandardHandles(void) {
-    if (standardChecked) {
-        return;
-    }
-    standardChecked = true;
-    kernel::PollEntry entries[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
-    if (kernel::Failed(kernel::Poll(entries, 3, 0))) {
-        return;
-    }
     for (int fd = 0; fd < 3; ++fd) {
-        if ((entries[fd].returned & kernel::PollInvalid) != 0) {
-            HoldStandardDescriptor(fd);
-        } else {
-            descriptorTable[fd] = KnownOpen;
-        }
+        StandardDescriptorOpen(fd);
     }
+}
+
+long KeepAboveStandard(long fd) {
+    if (kernel::Failed(fd) || fd > 2) {
+        return fd;
+    }
+    int low = static_cast<int>(fd);
+    long moved = kernel::Control(low, kernel::ControlDuplicateCloseOnExec, 3);
+    kernel::Close(low);
+    HoldStandardDescriptor(low);
+    // No room above 2 under the descriptor limit: too many open files.
+    return kernel::Failed(moved) ? -kernel::ErrorTooManyFiles : moved;
 }
 
 HANDLE HandleOfDescriptor(int fd) {

@@ -30,9 +30,20 @@ int DescriptorWrites(int fd);
 // The file type recorded for the descriptor, or FILE_TYPE_UNKNOWN.
 DWORD DescriptorType(int fd);
 
-// Finds the standard descriptors (0, 1, 2) the process lacks and keeps each
-// occupied by a placeholder, so that no file opened later takes its number
-// and passes for the standard handle. Runs once, before any file is opened.
+// Whether standard descriptor fd (0, 1 or 2) is open. One the process was
+// started without is kept occupied by a placeholder from the first time it
+// is seen missing (here or by KeepAboveStandard), so that no file opened
+// later takes its number and passes for the standard handle.
+bool StandardDescriptorOpen(int fd);
+// Checks all three at once, for the test hosts, which enter before the
+// layer and whose descriptors the tests close under them.
 void StartStandardHandles(void);
 bool StandardDescriptorMissing(int fd);
 void ReleaseStandardDescriptor(int fd);
+
+// What an open that may create a lasting descriptor passes its result
+// through: a descriptor 0, 1 or 2 shows that standard descriptor was
+// missing. The file moves above 2 and the low number gets the placeholder.
+// Returns the descriptor, the open's error, or -EMFILE when the limit
+// leaves no room above 2 (the file is then closed).
+long KeepAboveStandard(long fd);

@@ -29,7 +29,16 @@ AlternateStackArea alternateStack;
 constexpr int FaultSignals[] = {kernel::SignalSegment, kernel::SignalBus, kernel::SignalFloat,
                                 kernel::SignalIllegal, kernel::SignalTrap};
 
+// The interrupt's action before the layer's: rt_sigaction writes it here as
+// part of the call that installs the handler, so an interrupt that comes
+// before SIG_IGN is put back already finds it.
+kernel::SignalAction interruptBefore;
+
 void OnHostSignal(int signal, kernel::SignalInfo* info, void* host) {
+    // An interrupt the parent started the program to ignore is dropped.
+    if (signal == kernel::SignalInterrupt && interruptBefore.handler == kernel::HandlerIgnore) {
+        return;
+    }
     // A fault signal sent by a process is no fault of this thread's code.
     if (signal != kernel::SignalInterrupt && info->code <= 0) {
         DieBySignal(signal);
@@ -77,11 +86,12 @@ void StartExceptionDispatch(void) {
         kernel::SetSignalAction(signal, &action, nullptr);
     }
     // An interrupt the program was started to ignore stays ignored: the
-    // previous action comes back with the same call and is put back at once.
-    kernel::SignalAction previous = {};
-    if (!kernel::Failed(kernel::SetSignalAction(kernel::SignalInterrupt, &action, &previous)) &&
-        previous.handler == kernel::HandlerIgnore) {
-        kernel::SetSignalAction(kernel::SignalInterrupt, &previous, nullptr);
+    // previous action comes back with the same call and is put back at once;
+    // the handler drops one that comes in between.
+    if (!kernel::Failed(
+            kernel::SetSignalAction(kernel::SignalInterrupt, &action, &interruptBefore)) &&
+        interruptBefore.handler == kernel::HandlerIgnore) {
+        kernel::SetSignalAction(kernel::SignalInterrupt, &interruptBefore, nullptr);
     }
     // A parent may have blocked the fault signals before starting the
     // program; blocked, a fault would kill the process without a report. An

@@ -3,7 +3,6 @@
 #include "platform/linux/internal/command_line.h"
 #include "platform/linux/internal/environment.h"
 #include "platform/linux/internal/failure_point.h"
-#include "platform/linux/internal/handles.h"
 #include "platform/linux/internal/signal_start.h"
 #include "platform/linux/internal/text.h"
 #include "platform/linux/internal/thread_block.h"
@@ -49,13 +48,14 @@ void ReadAuxiliaryVector(char** envp) {
 
 void PlatformStart(const char* name, int argc, char** argv, char** envp) {
     StartThreadBlock();
-    // The argument vector lies at the top of the initial stack.
-    RecordStackBounds(argv);
-    StartStandardHandles();
     if (envp != nullptr) {
         ProcessEnvironment = envp;
         ReadAuxiliaryVector(envp);
     }
+    // The kernel copies the executable's name to the very top of the initial
+    // stack, above the environment's and the arguments' strings.
+    RecordStackTop(ExecutableName != nullptr ? ExecutableName + TextLength(ExecutableName)
+                                             : static_cast<const void*>(argv));
     ProgramName = name;
     SIZE_T length;
     if (!ComposeCommandLine(argc, argv, &length)) {

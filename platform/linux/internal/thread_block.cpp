@@ -69,13 +69,9 @@ void StartThreadBlock(void) {
     LoadSegment(descriptor.entry << 3 | 3);
 }
 
-void RecordStackBounds(void* top) {
+void RecordStackTop(const void* highest) {
     NT_TIB* tib = &NtCurrentTeb()->Tib;
-    ULONG_PTR high = kernel::PageRound(reinterpret_cast<ULONG_PTR>(top));
-    tib->StackBase = reinterpret_cast<LPVOID>(high);
-    kernel::Limit limit;
-    if (!kernel::Failed(kernel::GetLimit(kernel::LimitStack, &limit)) &&
-        limit.current != kernel::Unlimited && limit.current < high) {
-        tib->StackLimit = reinterpret_cast<LPVOID>(high - limit.current);
-    }
+    tib->StackBase =
+        reinterpret_cast<LPVOID>(kernel::PageRound(reinterpret_cast<ULONG_PTR>(highest) + 1));
+    tib->StackLimit = nullptr;
 }

@@ -20,6 +20,7 @@ static_assert(__builtin_offsetof(TEB, LastErrorValue) == 0x34);
 // Gives the calling thread a block, with an empty chain, and points its fs
 // segment at it. Once per thread; later calls change nothing.
 void StartThreadBlock(void);
-// Records the bounds of the thread's stack in its block: top is the highest
-// address of the stack; the lowest is where RLIMIT_STACK lets it grow.
-void RecordStackBounds(void* top);
+// Records the top of the thread's stack in its block (StackBase): the page
+// boundary above highest, the highest address the stack holds. StackLimit
+// stays 0 until a fault asks for the stack's range (stack_overflow.h).
+void RecordStackTop(const void* highest);

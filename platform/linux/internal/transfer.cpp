@@ -38,3 +38,16 @@ int TransferDescriptor(const char* function, HANDLE file, LPDWORD count, OVERLAP
     }
     return DescriptorOfHandle(file);
 }
+
+bool WaitUntilReady(int fd, bool writing) {
+    kernel::PollEntry entry = {fd, writing ? kernel::PollOut : kernel::PollIn, 0};
+    long result;
+    do {
+        result = kernel::Poll(&entry, 1, -1);
+    } while (result == -kernel::ErrorInterrupted);
+    if (kernel::Failed(result)) {
+        StoreKernelError(result);
+        return false;
+    }
+    return true;
+}

@@ -15,3 +15,8 @@ int TransferDescriptor(const char* function, HANDLE file, LPDWORD count, OVERLAP
 // the layer opened means it was not opened for this direction (access
 // denied); one it did not open may have been closed under the process.
 void StoreTransferError(int fd, long result);
+
+// Waits until fd takes a write (or has bytes to read), for a descriptor
+// another holder made non-blocking: a Win32 transfer on a pipe waits until
+// it is done. False, with the last error set, when the wait itself fails.
+bool WaitUntilReady(int fd, bool writing);

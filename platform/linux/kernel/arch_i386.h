@@ -20,6 +20,7 @@ enum CallNumber : long {
     CallWrite = 4,
     CallOpen = 5,
     CallClose = 6,
+    CallUnlink = 10,
     CallGetPid = 20,
     CallReadLink = 85,
     CallMmap = 90, // the one-argument form: a block of six words

@@ -11,6 +11,7 @@ enum Error : int {
     ErrorInputOutput = 5,   // EIO
     ErrorNoDevice = 6,      // ENXIO
     ErrorBadDescriptor = 9, // EBADF
+    ErrorWouldBlock = 11,   // EAGAIN: a non-blocking descriptor is not ready
     ErrorNoMemory = 12,     // ENOMEM
     ErrorAccess = 13,       // EACCES
     ErrorFault = 14,        // EFAULT

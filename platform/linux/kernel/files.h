@@ -21,7 +21,11 @@ enum OpenFlag : int {
 
 enum Seek : int { SeekSet = 0, SeekCurrent = 1 };
 
-enum ControlCommand : int { ControlGetDescriptorFlags = 1, ControlGetStatusFlags = 3 };
+enum ControlCommand : int {
+    ControlGetDescriptorFlags = 1,
+    ControlGetStatusFlags = 3,
+    ControlDuplicateCloseOnExec = 1030, // F_DUPFD_CLOEXEC: the lowest free from the argument
+};
 
 // File types in st_mode.
 enum Mode : unsigned {
@@ -36,6 +40,9 @@ enum Mode : unsigned {
 
 inline long Open(const char* name, int flags, int mode = 0) {
     return Call(CallOpen, reinterpret_cast<long>(name), flags | OpenLargeFile, mode);
+}
+inline long Unlink(const char* name) {
+    return Call(CallUnlink, reinterpret_cast<long>(name));
 }
 inline long Close(int fd) {
     return Call(CallClose, fd);
@@ -82,6 +89,8 @@ struct PollEntry {
     short events;
     short returned;
 };
+constexpr short PollIn = 0x1;       // POLLIN: a read would not wait
+constexpr short PollOut = 0x4;      // POLLOUT: a write would not wait
 constexpr short PollInvalid = 0x20; // POLLNVAL: the descriptor is not open
 
 inline long Poll(PollEntry* entries, unsigned long count, int timeout) {

@@ -164,6 +164,13 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD, SECURITY_
     bool existed;
     long opened =
         OpenAs(name, OpenFlags((access & GENERIC_READ) != 0, writes), disposition, &existed);
+    // A file never takes a standard descriptor's number. Where it cannot move
+    // above them, the open fails and leaves no file it created.
+    long kept = KeepAboveStandard(opened);
+    if (kept != opened && kernel::Failed(kept) && !existed) {
+        kernel::Unlink(name);
+    }
+    opened = kept;
     if (kernel::Failed(opened)) {
         return FailOpen(name, opened);
     }

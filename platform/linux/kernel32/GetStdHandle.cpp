@@ -25,7 +25,7 @@ extern "C" HANDLE WINAPI GetStdHandle(DWORD which) {
         return INVALID_HANDLE_VALUE;
     }
     // A process without this standard handle gets null, as on Windows.
-    if (StandardDescriptorMissing(fd)) {
+    if (!StandardDescriptorOpen(fd)) {
         return nullptr;
     }
     return HandleOfDescriptor(fd);

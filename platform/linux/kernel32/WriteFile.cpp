@@ -8,7 +8,9 @@
 
 // Writes every byte or fails: a partial write is carried on until the whole
 // count is out or the host reports an error. A write past the file-size
-// limit fails with ERROR_FILE_TOO_LARGE (the platform ignores SIGXFSZ).
+// limit fails with ERROR_FILE_TOO_LARGE (the platform ignores SIGXFSZ). A
+// descriptor another holder made non-blocking is waited on until it takes
+// more, as a Win32 write to a pipe waits.
 extern "C" BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written,
                                  OVERLAPPED* overlapped) {
     int fd = TransferDescriptor("WriteFile", file, written, overlapped);
@@ -21,6 +23,9 @@ extern "C" BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWO
         DWORD part = count - done < LargestTransfer ? count - done : LargestTransfer;
         long n = kernel::Write(fd, next + done, part);
         if (n == -kernel::ErrorInterrupted) {
+            continue;
+        }
+        if (n == -kernel::ErrorWouldBlock && WaitUntilReady(fd, true)) {
             continue;
         }
         if (kernel::Failed(n)) {

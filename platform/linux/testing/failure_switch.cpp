@@ -9,6 +9,7 @@
 #include "platform/linux/internal/text.h"
 #include "platform/linux/kernel/files.h"
 #include "platform/linux/kernel/process.h"
+#include "platform/linux/kernel/signals.h"
 #include "platform/linux/testing/environment_value.h"
 
 namespace {
@@ -22,7 +23,8 @@ struct Plan {
     char function[48]; // "*": any function
     unsigned at;       // the call count at which it fires
     DWORD error;
-    bool fault; // write through a null pointer instead of failing
+    bool fault;     // write through a null pointer instead of failing
+    bool interrupt; // interrupt the process (SIGINT) and go on without failing
     bool spent;
 };
 
@@ -83,7 +85,8 @@ unsigned CallsOf(const char* function) {
 
 // False, and nothing planned, when the switch holds no more plans or the
 // plan could never fire.
-bool AddPlan(const char* function, SIZE_T nameLength, unsigned k, DWORD error, bool fault) {
+bool AddPlan(const char* function, SIZE_T nameLength, unsigned k, DWORD error, bool fault,
+             bool interrupt = false) {
     if (planCount == MaxPlans || nameLength == 0 || nameLength >= sizeof plans[0].function ||
         k == 0) {
         return false;
@@ -94,6 +97,7 @@ bool AddPlan(const char* function, SIZE_T nameLength, unsigned k, DWORD error, b
     plan.at = CallsOf(plan.function) + k;
     plan.error = error;
     plan.fault = fault;
+    plan.interrupt = interrupt;
     plan.spent = false;
     return true;
 }
@@ -175,6 +179,9 @@ bool ParseEntry(const char* entry, SIZE_T length) {
     if (IsWord(code, codeLength, "fault")) {
         return AddPlan(entry, first, static_cast<unsigned>(k), 0, true);
     }
+    if (IsWord(code, codeLength, "interrupt")) {
+        return AddPlan(entry, first, static_cast<unsigned>(k), 0, false, true);
+    }
     unsigned long error;
     return ParseNumber(code, codeLength, &error) &&
            AddPlan(entry, first, static_cast<unsigned>(k), static_cast<DWORD>(error), false);
@@ -189,7 +196,7 @@ void WriteError(const char* text, SIZE_T length) {
 [[noreturn]] void RefusePlan(const char* entry, SIZE_T length) {
     const char* before = "failure switch: ENCODER_FAIL entry \"";
     const char* after = "\" is not Function:k:code with a platform function, k from 1 and a "
-                        "number or fault for code\n";
+                        "number, fault or interrupt for code\n";
     WriteError(before, TextLength(before));
     WriteError(entry, length);
     WriteError(after, TextLength(after));
@@ -211,6 +218,9 @@ void Start() {
         }
         if (!ParseEntry(text, length)) {
             RefusePlan(text, length);
+        }
+        if (text[length] == ',' && text[length + 1] == 0) {
+            RefusePlan(text + length, 1); // a trailing comma: an empty last entry
         }
         text = text[length] == ',' ? text + length + 1 : nullptr;
     }
@@ -253,6 +263,11 @@ bool FailureDue(const char* function) {
             continue;
         }
         plan.spent = true;
+        if (plan.interrupt) {
+            // Delivered as the call returns: inside the platform function.
+            kernel::SignalThread(kernel::ProcessId(), kernel::ThreadId(), kernel::SignalInterrupt);
+            continue;
+        }
         if (plan.fault) {
             Fault();
             StoreLastError(ERROR_NOACCESS); // if a handler resumed after the fault
