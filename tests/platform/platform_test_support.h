@@ -1,9 +1,11 @@
 // Small helpers of the platform tests.
 #pragma once
 
+#include "platform/linux/internal/handles.h"
 #include "platform/win32.h"
 
-#include "helpers/run_program.h"
+#include "tests/helpers/files.h"
+#include "tests/helpers/run_program.h"
 
 #include <string>
 #include <vector>
@@ -35,4 +37,10 @@ inline std::string Read(HANDLE file, DWORD count) {
     }
     text.resize(read);
     return text;
+}
+
+// The whole file, or "<missing>".
+inline std::string Content(const std::string& path) {
+    std::string content;
+    return ReadWholeFile(path, &content) ? content : "<missing>";
 }

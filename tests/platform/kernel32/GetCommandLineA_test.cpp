@@ -1,0 +1,21 @@
+// GetCommandLineA in a host the layer did not start.
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+
+namespace {
+
+TEST(CommandLine, WithoutTheHostEntryItIsTheProgramPath) {
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    ASSERT_GT(n, 0);
+    path[n] = 0;
+    LPSTR line = GetCommandLineA();
+    EXPECT_STREQ(line, path);
+    EXPECT_EQ(GetCommandLineA(), line) << "the same line on every call";
+}
+
+} // namespace
