@@ -235,8 +235,8 @@ TEST(FailureSwitchPlan, OnlyTheTestingLibraryContainsTheTestOnlyEntries) {
     std::string product = DefinedSymbols(PRODUCT_PLATFORM_LIBRARY);
     std::string testing = DefinedSymbols(TESTING_PLATFORM_LIBRARY);
     ASSERT_NE(product.find("WriteFile"), std::string::npos) << "nm read nothing";
-    for (const char* name :
-         {" RaiseException", " SetLastError", " UnregisterClassA", " EnvironmentValue("}) {
+    for (const char* name : {" RaiseException", " SetLastError", " UnregisterClassA",
+                             " EnvironmentValue(", " StartHostThreadBlock("}) {
         EXPECT_EQ(product.find(name), std::string::npos) << name;
         EXPECT_NE(testing.find(name), std::string::npos) << name;
     }
