@@ -24,18 +24,30 @@ TEST_F(DispatchTest, UnwindCallsAndRemovesEveryRegistrationAboveTheTarget) {
     EXPECT_EQ(Chain(), (std::vector{&target, &older}));
 }
 
-TEST_F(DispatchTest, UnwindWithoutTargetOrRecordUnwindsEverything) {
+TEST_F(DispatchTest, UnwindWithoutTargetUnwindsEverything) {
     EXCEPTION_REGISTRATION_RECORD older, newest;
     Push(&older, Search);
     Push(&newest, Search);
-    RtlUnwind(nullptr, nullptr, nullptr, nullptr);
+    EXCEPTION_RECORD record = {};
+    record.ExceptionCode = EXCEPTION_ACCESS_VIOLATION;
+    RtlUnwind(nullptr, nullptr, &record, nullptr);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].registration, &older);
     for (const Call& call : calls) {
-        EXPECT_EQ(call.code, STATUS_UNWIND);
+        EXPECT_EQ(call.code, EXCEPTION_ACCESS_VIOLATION);
         EXPECT_EQ(call.flags, static_cast<DWORD>(EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND));
     }
     EXPECT_EQ(Chain(), (std::vector<EXCEPTION_REGISTRATION_RECORD*>{}));
+}
+
+// The runtime always unwinds with the exception's record: without one the
+// unwind is a bad parameter, and the process ends, unhandled, before any
+// clean-up runs.
+TEST_F(DispatchDeathTest, UnwindWithoutARecordEndsTheProcessFirst) {
+    EXCEPTION_REGISTRATION_RECORD newest;
+    Push(&newest, Announce);
+    EXPECT_EXIT(RtlUnwind(nullptr, nullptr, nullptr, nullptr), ::testing::KilledBySignal(SIGABRT),
+                "^$");
 }
 
 // Unwinding towards a registration that is not there would run the
