@@ -40,12 +40,12 @@ __attribute__((noinline)) void* HEAPCALL HeapAllocate(UInt32 bytes) {
     }
     if (bytes >= LargeThreshold) {
         // With its header word added the count must not wrap.
-        if (bytes > 0xFFFFFFFFu - 4) {
+        if (bytes > 0xFFFFFFFFu - HeaderSize) {
             RaiseRuntimeError(ErrorOutOfMemory, location);
         }
-        Address start = RegionAllocate(bytes + 4, location);
+        Address start = RegionAllocate(bytes + HeaderSize, location);
         HeaderOf(start) = 0;
-        UnpoisonBytes(start + 4, bytes);
+        UnpoisonBytes(start + HeaderSize, bytes);
         return PointerOf(start);
     }
     UInt32 size = BlockSizeFor(bytes);

@@ -73,7 +73,7 @@ static void FreeSmallBlock(Address block, UInt32 size, Address location) {
 
 __attribute__((noinline)) void HEAPCALL HeapRelease(void* pointer) {
     Address location = reinterpret_cast<Address>(__builtin_return_address(0));
-    if (reinterpret_cast<Address>(pointer) <= 4) {
+    if (reinterpret_cast<Address>(pointer) <= HeaderSize) {
         RaiseRuntimeError(ErrorInvalidBlock, location);
     }
     Address block = BlockOf(pointer);

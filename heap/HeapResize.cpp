@@ -15,16 +15,16 @@ __attribute__((noinline)) void* HEAPCALL HeapResize(void* pointer, UInt32 bytes)
     UInt32 header = HeaderOf(block);
     UInt32 old = 0;
     if ((header & InUse) != 0) {
-        old = (header & SizeBits) - 4;
+        old = (header & SizeBits) - HeaderSize;
     } else if (header == 0) {
         // A large block holds what the system gave it, less its link and
         // header. The system answers 0 for an allocation it does not know:
         // no size means no live block, refused before a byte is copied.
-        SIZE_T size = LocalSize(reinterpret_cast<HLOCAL>(block - 4));
-        if (size < 8) {
+        SIZE_T size = LocalSize(reinterpret_cast<HLOCAL>(block - RegionLinkSize));
+        if (size < RegionLinkSize + HeaderSize) {
             RaiseRuntimeError(ErrorInvalidBlock, location);
         }
-        old = size - 8;
+        old = size - (RegionLinkSize + HeaderSize);
     }
     // Any other header is no live block: nothing is copied from it, and the
     // release below refuses it.

@@ -7,15 +7,15 @@
 // None of it is a caller's until an allocation hands part of it out.
 Address RegionAllocate(UInt32 bytes, Address location) {
     // A count that wraps with the link added is one the system cannot give.
-    if (bytes > 0xFFFFFFFFu - 4) {
+    if (bytes > 0xFFFFFFFFu - RegionLinkSize) {
         RaiseRuntimeError(ErrorOutOfMemory, location);
     }
-    Address region = reinterpret_cast<Address>(LocalAlloc(LMEM_FIXED, bytes + 4));
+    Address region = reinterpret_cast<Address>(LocalAlloc(LMEM_FIXED, bytes + RegionLinkSize));
     if (region == 0) {
         RaiseRuntimeError(ErrorOutOfMemory, location);
     }
-    PoisonBytes(region, bytes + 4);
+    PoisonBytes(region, bytes + RegionLinkSize);
     WordAt(region) = RegionChain;
     RegionChain = region;
-    return region + 4;
+    return region + RegionLinkSize;
 }

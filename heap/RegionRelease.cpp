@@ -5,7 +5,7 @@
 // start is an address handed out by RegionAllocate; anything else is refused
 // before the system sees it.
 void RegionRelease(Address start, Address location) {
-    Address region = start - 4;
+    Address region = start - RegionLinkSize;
     Address link = reinterpret_cast<Address>(&RegionChain);
     while (WordAt(link) != region) {
         if (WordAt(link) == 0) {

@@ -7,7 +7,7 @@
 // while the free block after it has room. Large blocks always move.
 __attribute__((noinline)) bool HEAPCALL TryResizeInPlace(void* pointer, UInt32 bytes) {
     Address location = reinterpret_cast<Address>(__builtin_return_address(0));
-    if (reinterpret_cast<Address>(pointer) <= 4) {
+    if (reinterpret_cast<Address>(pointer) <= HeaderSize) {
         RaiseRuntimeError(ErrorInvalidBlock, location);
     }
     // A count that wraps when rounded up to a block size fits no block.

@@ -10,6 +10,7 @@
 // addressable with them. In the product these are empty.
 #pragma once
 
+#include "heap/heap_state.h"
 #include "support/types.h"
 
 #if ENCODER_HEAP_POISONING
@@ -36,5 +37,5 @@ inline void UnpoisonBytes(Address, UInt32) {}
 // theirs, the rest of it (header and slack) is not.
 inline void MarkBlockInUse(Address block, UInt32 size, UInt32 bytes) {
     PoisonBytes(block, size);
-    UnpoisonBytes(block + 4, bytes);
+    UnpoisonBytes(block + HeaderSize, bytes);
 }

@@ -12,6 +12,13 @@
 
 typedef UInt32 __attribute__((__may_alias__, __aligned__(1))) HeapWord;
 
+// Every system allocation of the heap starts with its link word, the
+// address of the allocation before it in RegionChain.
+constexpr UInt32 RegionLinkSize = 4;
+// Every block starts with its header word, a large block's included (which
+// is 0); the caller's bytes follow it.
+constexpr UInt32 HeaderSize = 4;
+
 // Requests of this many bytes or more get a system allocation of their own.
 constexpr UInt32 LargeThreshold = 0x7FF4;
 // What a small-block region asks of RegionAllocate (its link comes on top).
@@ -56,10 +63,10 @@ inline Address RingSentinel() {
     return reinterpret_cast<Address>(&FreeRing);
 }
 inline Address BlockOf(void* pointer) {
-    return reinterpret_cast<Address>(pointer) - 4;
+    return reinterpret_cast<Address>(pointer) - HeaderSize;
 }
 inline void* PointerOf(Address block) {
-    return reinterpret_cast<void*>(block + 4);
+    return reinterpret_cast<void*>(block + HeaderSize);
 }
 
 inline HeapWord& HeaderOf(Address block) {

@@ -37,8 +37,8 @@ struct TextFileRecord {
     TextProc transferProc;
     TextProc lineFlushProc;
     TextProc closeProc;
-    Byte userData[32]; // never touched by this layer
-    char name[256];    // 0-terminated; empty means a standard handle
+    Byte userData[32];               // never touched by this layer
+    char name[TextNameCapacity + 1]; // 0-terminated; empty means a standard handle
     Byte buffer[TextBufferSize];
 };
 

@@ -6,7 +6,7 @@
 #include "core/termination.h"
 #include "faults/fault_handlers.h"
 #include "faults/protected_region.h"
-#include "tests/faults/chain_fixture.h"
+#include "tests/helpers/chain_fixture.h"
 
 namespace {
 

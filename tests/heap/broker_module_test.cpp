@@ -7,7 +7,7 @@
 #include "platform/testing/failure_switch.h"
 #include "platform/win32.h"
 #include "strings/counted_string.h"
-#include "tests/heap/broker_module.h"
+#include "tests/helpers/second_module.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

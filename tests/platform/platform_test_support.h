@@ -1,9 +1,11 @@
 // Small helpers of the platform tests.
 #pragma once
 
+#include "platform/linux/internal/handles.h"
 #include "platform/win32.h"
 
-#include "helpers/run_program.h"
+#include "tests/helpers/files.h"
+#include "tests/helpers/run_program.h"
 
 #include <string>
 #include <vector>
@@ -14,6 +16,12 @@ inline ProgramOptions WithEnvironment(std::vector<std::string> environment,
     options.environment = std::move(environment);
     options.closeStdout = closeStdout;
     return options;
+}
+
+// A path as the composed command line carries it: in quotes when it holds a
+// space (the build folder's path may).
+inline std::string OnTheLine(const std::string& path) {
+    return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
 }
 
 inline HANDLE Open(const std::string& name, DWORD access, DWORD disposition) {
@@ -35,4 +43,10 @@ inline std::string Read(HANDLE file, DWORD count) {
     }
     text.resize(read);
     return text;
+}
+
+// The whole file, or "<missing>".
+inline std::string Content(const std::string& path) {
+    std::string content;
+    return ReadWholeFile(path, &content) ? content : "<missing>";
 }

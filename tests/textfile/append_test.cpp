@@ -1,7 +1,14 @@
 // Appending: writing goes on at the end of the file, or at the first 0x1A
 // among its last 128 bytes, where the file is cut.
+#include "platform/errors.h"
 #include "tests/textfile/text_file_fixture.h"
 #include "textfile/devices.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
 
 namespace {
 
@@ -83,6 +90,33 @@ TEST_F(AppendTest, AppendOfAMissingFileFailsAndCreatesNothing) {
     EXPECT_NE(PendingIoError, 0);
     EXPECT_EQ(record.mode, ModeClosed);
     EXPECT_FALSE(FileExists(PathOf("missing")));
+}
+
+// A file past 4 GiB (sparse: no disk is used) has a size whose low part
+// alone would send the append into the middle of the file: the append is
+// refused, and nothing there is overwritten.
+TEST_F(AppendTest, AppendToAFilePast4GiBFailsAndChangesNothing) {
+    const long long size = 0x100000005LL;
+    std::string path = PathOf("huge");
+    WriteWholeFile(path, "abcde");
+    ASSERT_EQ(truncate64(path.c_str(), size), 0);
+    Assign(&record, "huge");
+    TextAppend(&record);
+    EXPECT_EQ(PendingIoError, ERROR_FILE_TOO_LARGE);
+    EXPECT_EQ(record.mode, ModeClosed);
+    if (record.mode == ModeOutput) {
+        TextWriteShort(&record, MakeName("XY"));
+        TextClose(&record);
+    }
+    int fd = open64(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    char head[8] = {};
+    EXPECT_EQ(pread(fd, head, sizeof head, 0), 8);
+    struct stat64 status;
+    ASSERT_EQ(fstat64(fd, &status), 0);
+    close(fd);
+    EXPECT_EQ(std::string(head, 8), std::string("abcde\0\0\0", 8));
+    EXPECT_EQ(status.st_size, size);
 }
 
 // An unnamed record opened for appending writes to standard output.

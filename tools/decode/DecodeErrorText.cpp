@@ -1,4 +1,6 @@
 #include "platform/errors.h"
+#include "support/bytes.h"
+#include "textfile/writing.h"
 #include "tools/decode/decode.h"
 
 namespace {
@@ -36,20 +38,13 @@ const char* DecodeErrorText(DWORD code, char* buffer) {
             return entry.text;
         }
     }
+    // Win32 error codes fit in 16 bits, so the code is a positive Int32.
     constexpr char Prefix[] = "system error ";
-    Int32 length = 0;
-    for (; Prefix[length] != 0; ++length) {
-        buffer[length] = Prefix[length];
-    }
-    char digits[10];
-    Int32 count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + code % 10);
-        code /= 10;
-    } while (code != 0);
-    while (count > 0) {
-        buffer[length++] = digits[--count];
-    }
-    buffer[length] = 0;
+    constexpr Int32 length = sizeof Prefix - 1;
+    CopyBytes(Prefix, buffer, length);
+    UInt8 digits[1 + 11];
+    FormatDecimal(static_cast<Int32>(code), 0, digits, 11);
+    CopyBytes(digits + 1, buffer + length, digits[0]);
+    buffer[length + digits[0]] = 0;
     return buffer;
 }

@@ -1,4 +1,5 @@
 // Small text and byte helpers of the Linux layer, which links no C library.
+// The layer is below the runtime, so it keeps this one copy of its own.
 #pragma once
 
 #include "platform/win32_types.h"

@@ -17,10 +17,15 @@ struct TEB {
 static_assert(__builtin_offsetof(TEB, Tib.Self) == 0x18);
 static_assert(__builtin_offsetof(TEB, LastErrorValue) == 0x34);
 
-// Gives the calling thread a block, with an empty chain, and points its fs
-// segment at it. Once per thread; later calls change nothing.
+// Gives the first thread its block, with an empty chain, and points its fs
+// segment at it. Once; later calls change nothing. (A thread the host starts
+// gets one in the test hosts alone: testing/host_thread_block.h.)
 void StartThreadBlock(void);
 // Records the top of the thread's stack in its block (StackBase): the page
 // boundary above highest, the highest address the stack holds. StackLimit
 // stays 0 until a fault asks for the stack's range (stack_overflow.h).
 void RecordStackTop(const void* highest);
+// Clears block, gives it an empty chain and points the calling thread's fs
+// segment at it through the descriptor slot entry (~0 for a new one); false
+// when the kernel refuses.
+bool InstallThreadBlock(TEB* block, unsigned entry);

@@ -5,11 +5,11 @@ WindowClassEntry WindowClasses[WindowClassCapacity];
 SIZE_T WindowClassesReached;
 void (*PinModuleOf)(const void* address);
 
-namespace {
-
-bool IsAtom(LPCSTR name) {
-    return reinterpret_cast<ULONG_PTR>(name) < 0x10000;
+bool IsClassName(LPCSTR name) {
+    return reinterpret_cast<ULONG_PTR>(name) >= 0x10000;
 }
+
+namespace {
 
 char FoldCase(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -34,9 +34,7 @@ WindowClassEntry* FindWindowClass(HINSTANCE instance, LPCSTR name) {
         if (!entry.used || entry.instance != instance) {
             continue;
         }
-        bool match = IsAtom(name) ? entry.atom == reinterpret_cast<ULONG_PTR>(name)
-                                  : SameName(entry.name, name);
-        if (match) {
+        if (SameName(entry.name, name)) {
             return &entry;
         }
     }

@@ -15,14 +15,14 @@
 // Win32 class names are at most 256 characters.
 constexpr SIZE_T LongestClassName = 256;
 
+// Classes are registered and looked up by name, without a menu: that is all
+// the broker asks. A name below 0x10000 (an atom, or null) and a menu are
+// bad parameters.
 struct WindowClassEntry {
     bool used;
     HINSTANCE instance;
-    ATOM atom;                       // what RegisterClassA answered
-    WNDCLASSA record;                // name pointers are set when the record is handed out
-    bool menuIsText;                 // lpszMenuName was text, kept in menuName
+    WNDCLASSA record;                // the class name is set when the record is handed out
     char name[LongestClassName + 1]; // as registered; looked up without regard to case
-    char menuName[LongestClassName + 1];
 };
 
 // Fixed storage: entries never move while others come and go.
@@ -31,8 +31,10 @@ extern WindowClassEntry WindowClasses[WindowClassCapacity];
 // Entries at this index and above have never been used: searches stop here.
 extern SIZE_T WindowClassesReached;
 
-// The entry keyed (instance, name), or null. A name whose value is below
-// 0x10000 is an atom, as in Win32 (so a null name finds nothing).
+// Whether name is text, not an atom or null (values below 0x10000 in Win32).
+bool IsClassName(LPCSTR name);
+
+// The entry keyed (instance, name), or null; name is text.
 WindowClassEntry* FindWindowClass(HINSTANCE instance, LPCSTR name);
 
 // Keeps loaded, for the life of the process, the module that holds code at

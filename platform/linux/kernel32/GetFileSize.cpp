@@ -1,4 +1,6 @@
-// GetFileSize.
+// GetFileSize. The programs ask without a high part; asking with one is a bad
+// parameter. A size the low part alone does not carry is refused: its low
+// part would pass for another size, and 4 GiB - 1 for a failure.
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/linux/internal/file_status.h"
@@ -11,17 +13,17 @@ extern "C" DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh) {
     if (fd < 0) {
         return INVALID_FILE_SIZE;
     }
+    if (sizeHigh != nullptr) {
+        StoreLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_FILE_SIZE;
+    }
     kernel::FileStatus status;
     if (!StatDescriptor(fd, &status)) {
         return INVALID_FILE_SIZE;
     }
-    unsigned long long size = static_cast<unsigned long long>(status.size);
-    DWORD low = static_cast<DWORD>(size & 0xFFFFFFFFu);
-    if (sizeHigh != nullptr) {
-        *sizeHigh = static_cast<DWORD>(size >> 32);
+    if (status.size >= static_cast<long long>(INVALID_FILE_SIZE)) {
+        StoreLastError(ERROR_FILE_TOO_LARGE);
+        return INVALID_FILE_SIZE;
     }
-    if (low == INVALID_FILE_SIZE) {
-        StoreLastError(ERROR_SUCCESS); // tells this size from a failure
-    }
-    return low;
+    return static_cast<DWORD>(status.size);
 }

@@ -21,13 +21,12 @@ bool ChainReaches(EXCEPTION_REGISTRATION_RECORD* link, EXCEPTION_REGISTRATION_RE
 
 // The unwind always goes on right after its call, which is the only target
 // the runtime asks for; targetIp is kept in the context the handlers see.
+// The runtime unwinds with the exception's record: without one the call is
+// a bad parameter, and the process ends, unhandled, before any clean-up.
 extern "C" void WINAPI RtlUnwind(LPVOID targetFrame, LPVOID targetIp, EXCEPTION_RECORD* record,
                                  LPVOID returnValue) {
-    EXCEPTION_RECORD own = {};
     if (record == nullptr) {
-        own.ExceptionCode = STATUS_UNWIND;
-        own.ExceptionAddress = __builtin_return_address(0);
-        record = &own;
+        DieBySignal(SignalForCode(STATUS_INVALID_PARAMETER));
     }
     EXCEPTION_REGISTRATION_RECORD* target = static_cast<EXCEPTION_REGISTRATION_RECORD*>(
         targetFrame != nullptr ? targetFrame : EXCEPTION_CHAIN_END);

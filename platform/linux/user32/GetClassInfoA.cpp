@@ -8,6 +8,10 @@ extern "C" BOOL WINAPI GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCL
     if (FailureDue("GetClassInfoA")) {
         return FALSE;
     }
+    if (!IsClassName(className)) {
+        StoreLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     WindowClassEntry* entry = FindWindowClass(instance, className);
     if (entry == nullptr) {
         StoreLastError(ERROR_CLASS_DOES_NOT_EXIST);
@@ -16,6 +20,5 @@ extern "C" BOOL WINAPI GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCL
     *record = entry->record;
     // As in Win32: the name handed back is the caller's own.
     record->lpszClassName = className;
-    record->lpszMenuName = entry->menuIsText ? entry->menuName : entry->record.lpszMenuName;
     return TRUE;
 }

@@ -8,6 +8,10 @@ extern "C" BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
     if (FailureDue("UnregisterClassA")) {
         return FALSE;
     }
+    if (!IsClassName(className)) {
+        StoreLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     WindowClassEntry* found = FindWindowClass(instance, className);
     if (found == nullptr) {
         StoreLastError(ERROR_CLASS_DOES_NOT_EXIST);

@@ -124,28 +124,52 @@ TEST_F(WindowClassTest, SecondRegistrationOfANameFailsAndKeepsTheFirst) {
 
 TEST_F(WindowClassTest, RegistryKeepsItsOwnCopiesOfTheNames) {
     char name[] = "Copied";
-    char menu[] = "Menu";
-    WNDCLASSA record = Record(ModuleA, name);
-    record.lpszMenuName = menu;
-    ASSERT_NE(Register(record), 0);
+    ASSERT_NE(Register(Record(ModuleA, name)), 0);
     std::strcpy(name, "Other!");
-    std::strcpy(menu, "Gone");
     WNDCLASSA found;
     ASSERT_TRUE(GetClassInfoA(ModuleA, "Copied", &found));
-    EXPECT_STREQ(found.lpszMenuName, "Menu");
+    EXPECT_EQ(found.lpszMenuName, nullptr);
     EXPECT_FALSE(GetClassInfoA(ModuleA, "Other!", &found));
 }
 
-TEST_F(WindowClassTest, AtomFindsTheClassAndANullNameFindsNothing) {
+// As Win32 answers: a class atom, non-zero and of its own for each class.
+TEST_F(WindowClassTest, EachClassHasAnAtomOfItsOwn) {
     ATOM atom = Register(Record(ModuleA, "ByAtom"));
     ASSERT_GE(atom, 0xC000);
-    WNDCLASSA found;
-    EXPECT_TRUE(
-        GetClassInfoA(ModuleA, reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(atom)), &found));
-    EXPECT_FALSE(GetClassInfoA(ModuleA, nullptr, &found));
     ATOM other = Register(Record(ModuleA, "ByAtom2"));
     EXPECT_NE(other, 0);
     EXPECT_NE(other, atom);
+}
+
+// The broker registers and looks classes up by name, without a menu: a class
+// named by an atom (or null) and a class with a menu are bad parameters, and
+// nothing is registered.
+TEST_F(WindowClassTest, AtomsForNamesAndMenusAreBadParameters) {
+    ATOM atom = Register(Record(ModuleA, "Named"));
+    ASSERT_NE(atom, 0);
+    LPCSTR byAtom = reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(atom));
+    WNDCLASSA found;
+    for (LPCSTR name : {byAtom, static_cast<LPCSTR>(nullptr)}) {
+        SetLastError(0);
+        EXPECT_FALSE(GetClassInfoA(ModuleA, name, &found));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+        SetLastError(0);
+        EXPECT_FALSE(UnregisterClassA(name, ModuleA));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+        WNDCLASSA record = Record(ModuleA, name);
+        SetLastError(0);
+        EXPECT_EQ(Register(record), 0);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    }
+    EXPECT_TRUE(GetClassInfoA(ModuleA, "Named", &found));
+    for (LPCSTR menu : {"Menu", reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(1))}) {
+        WNDCLASSA record = Record(ModuleA, "WithMenu");
+        record.lpszMenuName = menu;
+        SetLastError(0);
+        EXPECT_EQ(Register(record), 0);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+        EXPECT_FALSE(GetClassInfoA(ModuleA, "WithMenu", &found));
+    }
 }
 
 TEST_F(WindowClassTest, UnregisteredClassIsGoneAndCanComeBack) {

@@ -1,13 +1,14 @@
-// The raw command line the host entry composes, as a program sees it.
-#include "helpers/files.h"
-#include "helpers/run_program.h"
-#include "platform/process.h"
-#include "platform_test_support.h"
+// The raw command line the start composes, as a program sees it, and the
+// program's own token whatever argv[0] is.
+#include "tests/helpers/encoder_run.h"
+#include "tests/helpers/encoding.h"
+#include "tests/helpers/files.h"
+#include "tests/helpers/run_program.h"
+#include "tests/platform/platform_test_support.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,6 @@ namespace {
 
 ProgramRun RunProbe(const std::vector<std::string>& arguments) {
     return RunProgram(PLATFORM_PROBE, arguments, WithEnvironment({"PROBE_ACTION=command-line"}));
-}
-
-// A path as the composed line carries it: in quotes when it holds a space
-// (the build folder's path may).
-std::string OnTheLine(const std::string& path) {
-    return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
 }
 
 const std::string ProbeOnTheLine = OnTheLine(PLATFORM_PROBE);
@@ -89,26 +84,32 @@ TEST(CommandLine, QuotesCountTowardsTheLimit) {
 }
 
 TEST(CommandLine, TheProgramRefusesAnOverlongLineWithoutWritingItsFile) {
-    ScratchDirectory scratch;
-    std::string out = scratch / "out.txt";
-    std::string program = ENCODER_PROGRAM;
-    size_t fixed = OnTheLine(program).size() + 1 + OnTheLine(out).size() + 1;
+    std::string program = ENCODER_PROGRAM, out = "out.txt";
+    size_t fixed = OnTheLine(program).size() + 1 + out.size() + 1;
     for (size_t length : {32766u, 32767u}) {
-        ProgramRun run = RunProgram(program, {out, std::string(length - fixed, 'w')});
-        EXPECT_EQ(run.status, length == 32766 ? 0 : 126) << length;
-        EXPECT_EQ(FileExists(out), length == 32766) << length;
-        unlink(out.c_str());
+        EncoderRun encoder = RunEncoder(program, out, {std::string(length - fixed, 'w')});
+        EXPECT_EQ(encoder.run.status, length == 32766 ? 0 : 126) << length;
+        EXPECT_EQ(encoder.written, length == 32766) << length;
     }
 }
 
-TEST(CommandLine, WithoutTheHostEntryItIsTheProgramPath) {
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    ASSERT_GT(n, 0);
-    path[n] = 0;
-    LPSTR line = GetCommandLineA();
-    EXPECT_EQ(std::string(line), OnTheLine(path));
-    EXPECT_EQ(GetCommandLineA(), line) << "the same line on every call";
+// The program's own token stays one token whatever argv[0] is: the
+// executable's path stands in where argv[0] would vanish or swallow the
+// arguments after it.
+TEST(HostConditions, AnEmptyOrQuotedProgramNameLeavesEveryArgumentInPlace) {
+    for (const char* name : {"", "my\"prog", "\"", "two words\"", "plain name"}) {
+        ScratchDirectory scratch;
+        ProgramOptions options;
+        options.directory = scratch.path();
+        ProgramRun run = RunProgram(
+            "/bin/bash", {"-c", "exec -a \"$1\" \"$0\" out.txt hello world", ENCODER_PROGRAM, name},
+            options);
+        EXPECT_EQ(run.status, 0) << "argv[0] " << name;
+        std::string file;
+        EXPECT_TRUE(ReadWholeFile(scratch / "out.txt", &file)) << "argv[0] " << name;
+        EXPECT_EQ(file, ExpectedFile("hello world")) << "argv[0] " << name;
+        EXPECT_FALSE(FileExists(scratch / "hello")) << "argv[0] " << name;
+    }
 }
 
 } // namespace

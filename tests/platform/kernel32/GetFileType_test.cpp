@@ -1,7 +1,6 @@
 // GetFileType tells character devices, disk files and pipes apart.
-#include "helpers/files.h"
-#include "platform/linux/internal/handles.h"
-#include "platform_test_support.h"
+#include "tests/helpers/files.h"
+#include "tests/platform/platform_test_support.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

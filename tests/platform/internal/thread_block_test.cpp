@@ -2,6 +2,7 @@
 // Windows gives it: the runtime finds its registration chain at fs:[0] and
 // the block's own address at fs:[0x18], and the last error lives in it.
 #include "platform/linux/internal/thread_block.h"
+#include "platform/linux/testing/host_thread_block.h"
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ TEST(ThreadBlock, AThreadOfTheHostGetsABlockOfItsOwn) {
     TEB* threadBlock = nullptr;
     DWORD seenInThread = 0;
     std::thread other([&] {
-        StartThreadBlock();
+        StartHostThreadBlock();
         threadBlock = NtCurrentTeb();
         seenInThread = GetLastError();
         SetLastError(99);
@@ -44,6 +45,7 @@ TEST(ThreadBlock, AThreadOfTheHostGetsABlockOfItsOwn) {
     EXPECT_EQ(seenInThread, 0u);
     EXPECT_EQ(GetLastError(), 7u) << "the thread's error is its own";
     StartThreadBlock(); // the first thread keeps its block
+    StartHostThreadBlock();
     EXPECT_EQ(NtCurrentTeb(), mainBlock);
 }
 

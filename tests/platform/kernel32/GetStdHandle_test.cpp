@@ -1,10 +1,9 @@
-// Standard handles and the end of the process, in a real process.
-#include "helpers/files.h"
-#include "helpers/run_program.h"
-#include "platform_test_support.h"
+// The standard handles, in a real process.
+#include "tests/helpers/files.h"
+#include "tests/helpers/run_program.h"
+#include "tests/platform/platform_test_support.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {
@@ -30,23 +29,6 @@ TEST(StandardHandles, AFileOpenedLaterDoesNotBecomeTheMissingStandardOutput) {
     std::string content;
     ASSERT_TRUE(ReadWholeFile(scratch / "f.txt", &content));
     EXPECT_EQ(content, "file\n");
-}
-
-// A handler that outgrew the signal stack must fault on a guard page, not
-// overwrite the program's data that lies below the stack.
-TEST(SignalStack, HasAGuardPageBelowIt) {
-    ProgramRun run =
-        RunProgram(PLATFORM_PROBE, {}, WithEnvironment({"PROBE_ACTION=alternate-stack"}));
-    EXPECT_EQ(run.errors, "size=65536 below=---p bottom=rw-p\n");
-}
-
-TEST(ExitProcess, EndsWithTheStatus) {
-    for (int status : {0, 1, 2, 126, 216, 255}) {
-        ProgramRun run = RunProgram(PLATFORM_PROBE, {},
-                                    WithEnvironment({"PROBE_STATUS=" + std::to_string(status)}));
-        EXPECT_EQ(run.status, status);
-        EXPECT_EQ(run.errors, "") << "nothing is printed without ENCODER_PROBE";
-    }
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The failure switch: planned failures, call counts, the probe report, and
 // its absence from the product's library.
-#include "helpers/files.h"
-#include "helpers/run_program.h"
 #include "platform/testing/failure_switch.h"
-#include "platform_test_support.h"
+#include "tests/helpers/encoder_run.h"
+#include "tests/helpers/failure_plan.h"
+#include "tests/helpers/files.h"
+#include "tests/helpers/run_program.h"
+#include "tests/platform/platform_test_support.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -111,7 +113,7 @@ ProgramRun RunProbe(const std::string& action, const std::vector<std::string>& e
 }
 
 TEST(FailureSwitchPlan, IsReadFromTheEnvironment) {
-    ProgramRun run = RunProbe("write-twice", {"ENCODER_FAIL=WriteFile:2:112"});
+    ProgramRun run = RunProbe("write-twice", {FailurePlan({FailEntry("WriteFile", 2, 112)})});
     EXPECT_EQ(run.output, "first\nthird\n");
     EXPECT_EQ(run.errors, "failed 112\n");
 }
@@ -153,23 +155,22 @@ TEST(FailureSwitchPlan, APlanOfMoreEntriesThanTheSwitchHoldsIsRefused) {
 }
 
 TEST(FailureSwitchPlan, TheTestBuildOfTheProgramRefusesAMistypedPlan) {
-    ScratchDirectory scratch;
-    std::string out = scratch / "out.txt";
-    ProgramRun run = RunProgram(ENCODER_TESTING_PROGRAM, {out, "hello"},
-                                WithEnvironment({"ENCODER_FAIL=Writefile:1:112"}));
-    EXPECT_EQ(run.status, 120);
-    EXPECT_NE(run.errors.find("Writefile:1:112"), std::string::npos) << run.errors;
-    EXPECT_FALSE(FileExists(out)) << "the program ran";
+    EncoderRun encoder =
+        RunEncoder(ENCODER_TESTING_PROGRAM, "out.txt", {"hello"},
+                   WithEnvironment({FailurePlan({FailEntry("Writefile", 1, 112)})}));
+    EXPECT_EQ(encoder.run.status, 120);
+    EXPECT_NE(encoder.run.errors.find("Writefile:1:112"), std::string::npos) << encoder.run.errors;
+    EXPECT_FALSE(encoder.written) << "the program ran";
 }
 
 TEST(FailureSwitchPlan, StarCountsAcrossFunctions) {
     // Calls: GetStdHandle (errors), GetStdHandle (output), WriteFile...
-    ProgramRun run = RunProbe("write-twice", {"ENCODER_FAIL=*:4:5"});
+    ProgramRun run = RunProbe("write-twice", {FailurePlan({FailEntry("*", 4, 5)})});
     EXPECT_EQ(run.output, "first\nthird\n");
 }
 
 TEST(FailureSwitchPlan, AFaultEndsTheCallInAnAccessViolation) {
-    ProgramRun run = RunProbe("write-twice", {"ENCODER_FAIL=WriteFile:2:fault"});
+    ProgramRun run = RunProbe("write-twice", {FailurePlan({FaultEntry("WriteFile", 2)})});
     EXPECT_EQ(run.output, "first\n") << "nothing runs after the faulting call";
     EXPECT_NE(run.status, 0);
 }
@@ -191,14 +192,13 @@ TEST(FailureSwitchPlan, NothingIsPrintedWithoutTheProbe) {
 }
 
 TEST(FailureSwitchPlan, TheProductHasNoSwitch) {
-    ScratchDirectory scratch;
-    std::string out = scratch / "out.txt";
-    ProgramRun run =
-        RunProgram(ENCODER_PROGRAM, {out, "hello"},
-                   WithEnvironment({"ENCODER_FAIL=CreateFileA:1:5,*:1:5", "ENCODER_PROBE=1"}));
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.errors, "");
-    EXPECT_TRUE(FileExists(out)) << "the planned failure happened in the product";
+    EncoderRun encoder = RunEncoder(
+        ENCODER_PROGRAM, "out.txt", {"hello"},
+        WithEnvironment({FailurePlan({FailEntry("CreateFileA", 1, 5), FailEntry("*", 1, 5)}),
+                         "ENCODER_PROBE=1"}));
+    EXPECT_EQ(encoder.run.status, 0);
+    EXPECT_EQ(encoder.run.errors, "");
+    EXPECT_TRUE(encoder.written) << "the planned failure happened in the product";
 }
 
 // The defined symbols of an archive, one per line.
@@ -235,8 +235,8 @@ TEST(FailureSwitchPlan, OnlyTheTestingLibraryContainsTheTestOnlyEntries) {
     std::string product = DefinedSymbols(PRODUCT_PLATFORM_LIBRARY);
     std::string testing = DefinedSymbols(TESTING_PLATFORM_LIBRARY);
     ASSERT_NE(product.find("WriteFile"), std::string::npos) << "nm read nothing";
-    for (const char* name :
-         {" RaiseException", " SetLastError", " UnregisterClassA", " EnvironmentValue("}) {
+    for (const char* name : {" RaiseException", " SetLastError", " UnregisterClassA",
+                             " EnvironmentValue(", " StartHostThreadBlock("}) {
         EXPECT_EQ(product.find(name), std::string::npos) << name;
         EXPECT_NE(testing.find(name), std::string::npos) << name;
     }

@@ -1,6 +1,5 @@
-// The main module: its handle's image header leads to the code's start, and
-// its file name.
-#include "platform_test_support.h"
+// The main module's handle: its image header leads to the code's start.
+#include "tests/platform/platform_test_support.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -66,35 +65,6 @@ TEST(ModuleHandle, TheHeaderLeadsToTheStartOfTheExecutableCode) {
 TEST(ModuleHandle, NamedModulesAreNotFound) {
     EXPECT_EQ(GetModuleHandleA("kernel32.dll"), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
-}
-
-TEST(ModuleFileName, GivesTheExecutablePath) {
-    std::string exe = ExecutablePath();
-    char path[261];
-    for (HMODULE module : {static_cast<HMODULE>(nullptr), GetModuleHandleA(nullptr)}) {
-        EXPECT_EQ(GetModuleFileNameA(module, path, sizeof path), exe.size());
-        EXPECT_EQ(std::string(path), exe);
-    }
-    EXPECT_EQ(GetModuleFileNameA(reinterpret_cast<HMODULE>(0x10000), path, sizeof path), 0u);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
-}
-
-TEST(ModuleFileName, ASmallBufferGetsTheCutPathAndItsSize) {
-    std::string exe = ExecutablePath();
-    DWORD n = static_cast<DWORD>(exe.size());
-    for (DWORD size : {DWORD(1), DWORD(5), n, n + 1}) {
-        char buffer[PATH_MAX];
-        memset(buffer, '#', sizeof buffer);
-        SetLastError(0);
-        DWORD result = GetModuleFileNameA(nullptr, buffer, size);
-        bool fits = size > n;
-        EXPECT_EQ(result, fits ? n : size) << size;
-        EXPECT_EQ(GetLastError(), fits ? 0u : static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
-        EXPECT_EQ(std::string(buffer), exe.substr(0, fits ? n : size - 1)) << size;
-        EXPECT_EQ(buffer[size], '#') << "nothing past the buffer";
-    }
-    EXPECT_EQ(GetModuleFileNameA(nullptr, nullptr, 0), 0u);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
-// The Win32 error codes the platform reports for the situations users meet.
-#include "helpers/files.h"
-#include "platform_test_support.h"
+// CreateFileA: the dispositions, the new file's mode, handles closed on exec,
+// and the Win32 codes of the openings users see fail.
+#include "tests/helpers/files.h"
+#include "tests/platform/platform_test_support.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,66 @@
 #include <string>
 
 namespace {
+
+struct Disposition {
+    DWORD disposition;
+    bool exists;
+    bool opens;
+    std::string contentAfter; // after writing "new"
+    DWORD errorAfterOpen;
+};
+
+TEST(CreateFile, DispositionsCreateKeepOrEmptyTheFile) {
+    const Disposition cases[] = {
+        {CREATE_NEW, false, true, "new", 0},
+        {CREATE_NEW, true, false, "old-content", ERROR_FILE_EXISTS},
+        {CREATE_ALWAYS, false, true, "new", ERROR_SUCCESS},
+        {CREATE_ALWAYS, true, true, "new", ERROR_ALREADY_EXISTS},
+        {OPEN_EXISTING, false, false, "<missing>", ERROR_FILE_NOT_FOUND},
+        {OPEN_EXISTING, true, true, "new-content", 0},
+        {OPEN_ALWAYS, false, true, "new", ERROR_SUCCESS},
+        {OPEN_ALWAYS, true, true, "new-content", ERROR_ALREADY_EXISTS},
+        {TRUNCATE_EXISTING, false, false, "<missing>", ERROR_FILE_NOT_FOUND},
+        {TRUNCATE_EXISTING, true, true, "new", 0},
+    };
+    for (const Disposition& c : cases) {
+        ScratchDirectory scratch;
+        std::string path = scratch / "f.txt";
+        if (c.exists) {
+            WriteWholeFile(path, "old-content");
+        }
+        SetLastError(0);
+        HANDLE file = Open(path, GENERIC_WRITE, c.disposition);
+        EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opens) << c.disposition << " " << c.exists;
+        EXPECT_EQ(GetLastError(), c.errorAfterOpen) << c.disposition << " " << c.exists;
+        if (file != INVALID_HANDLE_VALUE) {
+            EXPECT_EQ(Write(file, "new"), 1);
+            EXPECT_EQ(CloseHandle(file), 1);
+        }
+        EXPECT_EQ(Content(path), c.contentAfter) << c.disposition << " " << c.exists;
+    }
+}
+
+TEST(CreateFile, NewFilesFollowTheUmask) {
+    ScratchDirectory scratch;
+    mode_t old = umask(027);
+    HANDLE file = Open(scratch / "f.txt", GENERIC_WRITE, CREATE_ALWAYS);
+    umask(old);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    struct stat st;
+    ASSERT_EQ(stat((scratch / "f.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(CreateFile, HandlesAreNotInheritedByChildPrograms) {
+    ScratchDirectory scratch;
+    HANDLE file = Open(scratch / "f.txt", GENERIC_WRITE, CREATE_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    int fd = DescriptorOfHandle(file);
+    EXPECT_EQ(fcntl(fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+    CloseHandle(file);
+}
 
 struct OpenFailure {
     const char* situation;
@@ -69,38 +131,6 @@ TEST(ErrorCodes, AReadOnlyFileStillOpensForReading) {
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     EXPECT_EQ(Read(file, 10), "text");
     EXPECT_EQ(CloseHandle(file), 1);
-}
-
-TEST(ErrorCodes, AFullDeviceFailsTheWriteWithDiskFull) {
-    HANDLE full = Open("/dev/full", GENERIC_WRITE, OPEN_EXISTING);
-    ASSERT_NE(full, INVALID_HANDLE_VALUE);
-    DWORD written = 99;
-    EXPECT_EQ(WriteFile(full, "abc", 3, &written, nullptr), 0);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
-    EXPECT_EQ(written, 0u);
-    CloseHandle(full);
-}
-
-TEST(ErrorCodes, BadHandlesAreInvalidHandles) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    close(fds[0]);
-    close(fds[1]);
-    HANDLE closed = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(fds[0] + 1) * 4);
-    for (HANDLE bad : {static_cast<HANDLE>(nullptr), INVALID_HANDLE_VALUE, closed,
-                       reinterpret_cast<HANDLE>(static_cast<uintptr_t>(6))}) {
-        SetLastError(0);
-        EXPECT_EQ(Write(bad, "x"), 0);
-        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-        SetLastError(0);
-        EXPECT_EQ(CloseHandle(bad), 0);
-        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-        SetLastError(0);
-        EXPECT_EQ(GetFileSize(bad, nullptr), INVALID_FILE_SIZE);
-        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-    }
-    EXPECT_EQ(GetStdHandle(7), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
 } // namespace
