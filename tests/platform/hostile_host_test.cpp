@@ -1,9 +1,9 @@
 // The real programs on a host that works against them: a standard output
 // another holder made non-blocking and let fill up, interrupts at any
 // moment of the program's end.
-#include "helpers/files.h"
-#include "platform_test_support.h"
-#include "program/encoding.h"
+#include "tests/helpers/encoding.h"
+#include "tests/helpers/files.h"
+#include "tests/platform/platform_test_support.h"
 
 #include <gtest/gtest.h>
 
