@@ -147,5 +147,4 @@ TEST(FaultingInstructionTest, NoByteIsReadPastTheInstruction) {
     munmap(area, 2 * page);
 }
 
-
 } // namespace
