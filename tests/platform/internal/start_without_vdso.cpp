@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
             static_cast<ssize_t>(s.p_filesz)) {
             Fail("reading a segment");
         }
-        if (s.p_offset == 0) {
+        if (s.p_offset == 0 && s.p_filesz != 0 && headers == 0) {
             headers = s.p_vaddr + header.e_phoff;
         }
         mprotect(at, end - start, Protection(s.p_flags));
