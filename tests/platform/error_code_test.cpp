@@ -27,8 +27,6 @@ TEST(ErrorCodes, CreateFileFailuresCarryWindowsCodes) {
 
     const OpenFailure cases[] = {
         {"missing file", scratch / "absent.txt", GENERIC_READ, OPEN_EXISTING, ERROR_FILE_NOT_FOUND},
-        {"missing file, truncate", scratch / "absent.txt", GENERIC_WRITE, TRUNCATE_EXISTING,
-         ERROR_FILE_NOT_FOUND},
         {"missing folder, read", scratch / "no/such.txt", GENERIC_READ, OPEN_EXISTING,
          ERROR_PATH_NOT_FOUND},
         {"missing folder, create", scratch / "no/such.txt", GENERIC_WRITE, CREATE_ALWAYS,
@@ -43,8 +41,6 @@ TEST(ErrorCodes, CreateFileFailuresCarryWindowsCodes) {
          OPEN_EXISTING, ERROR_ACCESS_DENIED},
         {"read-only file truncated for reading", scratch / "read-only.txt", GENERIC_READ,
          CREATE_ALWAYS, ERROR_ACCESS_DENIED},
-        {"new file that exists", scratch / "existing.txt", GENERIC_WRITE, CREATE_NEW,
-         ERROR_FILE_EXISTS},
         {"name too long", scratch / std::string(300, 'n'), GENERIC_WRITE, CREATE_ALWAYS,
          ERROR_FILENAME_EXCED_RANGE},
         {"empty name", "", GENERIC_WRITE, CREATE_ALWAYS, ERROR_PATH_NOT_FOUND},

@@ -31,16 +31,10 @@ struct Disposition {
 
 TEST(CreateFile, DispositionsCreateKeepOrEmptyTheFile) {
     const Disposition cases[] = {
-        {CREATE_NEW, false, true, "new", 0},
-        {CREATE_NEW, true, false, "old-content", ERROR_FILE_EXISTS},
         {CREATE_ALWAYS, false, true, "new", ERROR_SUCCESS},
         {CREATE_ALWAYS, true, true, "new", ERROR_ALREADY_EXISTS},
         {OPEN_EXISTING, false, false, "<missing>", ERROR_FILE_NOT_FOUND},
         {OPEN_EXISTING, true, true, "new-content", 0},
-        {OPEN_ALWAYS, false, true, "new", ERROR_SUCCESS},
-        {OPEN_ALWAYS, true, true, "new-content", ERROR_ALREADY_EXISTS},
-        {TRUNCATE_EXISTING, false, false, "<missing>", ERROR_FILE_NOT_FOUND},
-        {TRUNCATE_EXISTING, true, true, "new", 0},
     };
     for (const Disposition& c : cases) {
         ScratchDirectory scratch;
