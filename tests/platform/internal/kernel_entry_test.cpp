@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <pthread.h>
 #include <spawn.h>
@@ -23,6 +24,10 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+// This program's code, as the default link lays it out.
+extern "C" const unsigned char __executable_start[];
+extern "C" const unsigned char __etext[];
 
 namespace {
 
@@ -124,11 +129,37 @@ INSTANTIATE_TEST_SUITE_P(Entries, EachEntry, testing::Values(true, false),
                              return info.param ? "Fast" : "Trap";
                          });
 
-// Outside the entry, a signal's place is where it came.
-TEST(KernelEntry, OutsideTheEntryTheSignalsPlaceStands) {
+// The address right after one of the layer's calls through the entry
+// (`call *KernelEntry`: ff 15 and the pointer's address) in this program.
+unsigned long AfterAnEntryCall() {
+    unsigned long pointer = reinterpret_cast<unsigned long>(&kernel::KernelEntry);
+    for (const unsigned char* at = __executable_start; at + 6 <= __etext; ++at) {
+        if (at[0] == 0xFF && at[1] == 0x15 && memcmp(at + 2, &pointer, 4) == 0) {
+            return reinterpret_cast<unsigned long>(at + 6);
+        }
+    }
+    return 0;
+}
+
+// A signal that comes in the entry (in the kernel, or at any of the
+// entry's own instructions, a fault of its pushes among them) is named by
+// the program's call; anywhere else, by where it came.
+TEST_P(EachEntry, ASignalInTheEntryIsNamedByTheProgramsCall) {
+    unsigned long call = AfterAnEntryCall();
+    ASSERT_NE(call, 0u);
+    unsigned long entry = reinterpret_cast<unsigned long>(kernel::KernelEntry);
+    // The return address, under up to three words the entry pushed.
+    for (unsigned pushed = 0; pushed < 4; ++pushed) {
+        unsigned long stack[4] = {0x1234, 0x5678, 0x9ABC, 0xDEF0};
+        stack[pushed] = call;
+        unsigned long esp = reinterpret_cast<unsigned long>(stack);
+        EXPECT_EQ(CallSiteOf(entry + (GetParam() ? pushed : 2), esp), call) << pushed;
+    }
+    unsigned long stack[4] = {call, call, call, call};
     unsigned long here = reinterpret_cast<unsigned long>(&FastEntry);
-    unsigned long stack[4] = {};
     EXPECT_EQ(CallSiteOf(here, reinterpret_cast<unsigned long>(stack)), here);
+    unsigned long unrelated[4] = {here, 0, 1, 2};
+    EXPECT_EQ(CallSiteOf(entry, reinterpret_cast<unsigned long>(unrelated)), entry);
 }
 
 // The encoder started as the kernel starts it, or with no vDSO entry in its
@@ -137,8 +168,12 @@ struct Start {
     const char* name;
     std::vector<std::string> command;
 };
-const Start Starts[] = {{"fast entry", {ENCODER_PROGRAM}},
-                        {"trap entry", {START_WITHOUT_VDSO, ENCODER_PROGRAM}}};
+const Start Starts[] = {
+    {"fast entry", {ENCODER_PROGRAM}},
+#ifdef START_WITHOUT_VDSO
+    {"trap entry", {START_WITHOUT_VDSO, ENCODER_PROGRAM}},
+#endif
+};
 
 TEST(KernelEntryProcess, RunsWithEitherEntry) {
     for (const Start& start : Starts) {
