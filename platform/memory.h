@@ -4,8 +4,6 @@
 #include "platform/win32_types.h"
 
 #define LMEM_FIXED 0x0000
-#define LMEM_ZEROINIT 0x0040
-#define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
 
 extern "C" {
 HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes);

@@ -39,3 +39,5 @@ void ResetFailureSwitch(void);
 unsigned PlatformCallCount(const char* function);
 // LocalAlloc blocks not yet given back with LocalFree.
 long LocalBlocksHeld(void);
+// Mappings the layer has made for its table of live blocks so far.
+long LiveTableMappings(void);

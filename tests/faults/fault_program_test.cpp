@@ -258,6 +258,20 @@ TEST(FaultProgramInterruptTest, AnIgnoredInterruptInTheMidstOfTheStartIsIgnored)
     }
 }
 
+// An interrupt the parent blocked waits, pending, and the program runs to
+// its end.
+TEST(FaultProgramInterruptTest, BlockedInterruptWaits) {
+    sigset_t interrupt, saved;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &interrupt, &saved), 0);
+    ProgramRun run = RunProgram(FAULT_PROGRAM, {"interrupt"});
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "");
+}
+
 // The x87 unit as the process ends, written by the program's last step: the
 // start-up control word (64-bit precision, round to nearest, invalid
 // operation, zero divide and overflow unmasked), and the same word after a

@@ -79,7 +79,7 @@ extern "C" void EncoderMain(void) {
     } else if (action == "blocks") {
         LocalFree(LocalAlloc(LMEM_FIXED, 10));
         LocalAlloc(LMEM_FIXED, 20);
-        LocalAlloc(LPTR, 30);
+        LocalAlloc(LMEM_FIXED, 30);
     } else if (action == "write-twice") {
         HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
         for (const char* text : {"first\n", "second\n", "third\n"}) {

@@ -1,6 +1,7 @@
 // Host fault signals as the platform's exception records.
 #include "platform/linux/internal/exception_translate.h"
 #include "platform/linux/internal/exception_i386.h"
+#include "platform/linux/internal/kernel_entry.h"
 #include "platform/linux/internal/stack_overflow.h"
 #include "platform/linux/kernel/signals.h"
 
@@ -144,7 +145,8 @@ void TranslateHostSignal(int signal, const kernel::SignalInfo* info,
                          CONTEXT* context) {
     ContextFromHost(host, context);
     *record = {};
-    record->ExceptionAddress = reinterpret_cast<LPVOID>(context->Eip);
+    // In a system call, the program's call names the place.
+    record->ExceptionAddress = reinterpret_cast<LPVOID>(CallSiteOf(context->Eip, context->Esp));
     int trap = static_cast<int>(host->machine.registers[kernel::RegisterTrap]);
     switch (signal) {
     case kernel::SignalSegment:

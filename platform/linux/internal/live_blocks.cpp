@@ -6,58 +6,76 @@
 #include "platform/linux/kernel/memory.h"
 
 long LocalBlockCount;
+long LiveTableMapped;
 
 namespace {
 
 // ---- The table of live blocks: open addressing over their addresses. ----
 // A pointer is looked up here before anything in front of it is read: a
 // freed block's mapping may be gone, and any other pointer may sit at the
-// start of a mapping.
+// start of a mapping. Linear probing with backward-shift deletion: a freed
+// block's slot is emptied and the run behind it closed up, so churn never
+// fills the table with leftovers.
 constexpr ULONG_PTR EmptySlot = 0;
-constexpr ULONG_PTR FreedSlot = 1; // a block was here; lookups go on past it
 
 constexpr SIZE_T FirstCapacity = 256;
 ULONG_PTR firstTable[FirstCapacity];
 ULONG_PTR* table = firstTable;
 SIZE_T capacity = FirstCapacity; // a power of two
-SIZE_T used;                     // live and freed slots together
 
+// Every block lies 16 bytes past a page boundary: the page number is what
+// tells blocks apart. Its product with a large odd number, folded, spreads
+// neighbouring pages over the table.
 SIZE_T SlotOf(ULONG_PTR address, SIZE_T mask) {
-    return ((address >> 4) * 2654435761u) & mask;
+    ULONG_PTR mixed = (address / kernel::PageSize) * 2654435761u;
+    return (mixed ^ (mixed >> 15)) & mask;
 }
 
-ULONG_PTR* FindSlot(ULONG_PTR address) {
+SIZE_T FindIndex(ULONG_PTR address) {
     SIZE_T mask = capacity - 1;
     for (SIZE_T i = SlotOf(address, mask);; i = (i + 1) & mask) {
         if (table[i] == address || table[i] == EmptySlot) {
-            return &table[i];
+            return i;
         }
     }
 }
 
-// Makes room for one more entry; false when the system has no memory for a
-// larger table.
+// Empties slot i and moves back each entry of the run after it that may
+// stand there, so that no lookup stops short of its entry.
+void RemoveAt(SIZE_T i) {
+    SIZE_T mask = capacity - 1;
+    table[i] = EmptySlot;
+    for (SIZE_T j = (i + 1) & mask; table[j] != EmptySlot; j = (j + 1) & mask) {
+        SIZE_T home = SlotOf(table[j], mask);
+        // The entry may move to i when i lies on its way from home to j.
+        if (((j - home) & mask) >= ((j - i) & mask)) {
+            table[i] = table[j];
+            table[j] = EmptySlot;
+            i = j;
+        }
+    }
+}
+
+// Makes room for one more entry, keeping the table at most half full; false
+// when the system has no memory for a larger table.
 bool Reserve() {
-    if ((used + 1) * 2 <= capacity) {
+    SIZE_T live = static_cast<SIZE_T>(LocalBlockCount);
+    if ((live + 1) * 2 <= capacity) {
         return true;
     }
-    // Twice the size when many entries are live; else the same size, swept
-    // of the slots freed blocks left.
-    SIZE_T live = static_cast<SIZE_T>(LocalBlockCount);
-    SIZE_T grown = live * 4 >= capacity ? capacity * 2 : capacity;
+    SIZE_T grown = capacity * 2;
     ULONG_PTR* fresh = static_cast<ULONG_PTR*>(kernel::MapMemory(grown * sizeof(ULONG_PTR)));
     if (fresh == nullptr) {
         return false;
     }
+    ++LiveTableMapped;
     ULONG_PTR* old = table;
     SIZE_T oldCapacity = capacity;
     table = fresh;
     capacity = grown;
-    used = 0;
     for (SIZE_T i = 0; i < oldCapacity; ++i) {
-        if (old[i] != EmptySlot && old[i] != FreedSlot) {
-            *FindSlot(old[i]) = old[i];
-            ++used;
+        if (old[i] != EmptySlot) {
+            table[FindIndex(old[i])] = old[i];
         }
     }
     if (old != firstTable) {
@@ -129,24 +147,20 @@ bool ReserveLiveBlock(void) {
 
 void RecordLiveBlock(HLOCAL block) {
     ULONG_PTR address = reinterpret_cast<ULONG_PTR>(block);
-    ULONG_PTR* slot = FindSlot(address);
-    if (*slot == EmptySlot) {
-        ++used;
-    }
-    *slot = address;
+    table[FindIndex(address)] = address;
     ++LocalBlockCount;
 }
 
 void ForgetLiveBlock(HLOCAL block) {
     // A second LocalFree of the block is then refused.
-    *FindSlot(reinterpret_cast<ULONG_PTR>(block)) = FreedSlot;
+    RemoveAt(FindIndex(reinterpret_cast<ULONG_PTR>(block)));
     --LocalBlockCount;
 }
 
 // The header of a block LocalAlloc gave, or null.
 BlockHeader* LiveBlockHeader(HLOCAL memory) {
     ULONG_PTR address = reinterpret_cast<ULONG_PTR>(memory);
-    if (address <= FreedSlot || *FindSlot(address) != address) {
+    if (address == EmptySlot || table[FindIndex(address)] != address) {
         return nullptr;
     }
     BlockHeader* header = reinterpret_cast<BlockHeader*>(address) - 1;

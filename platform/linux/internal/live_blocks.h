@@ -27,6 +27,8 @@ inline SIZE_T BlockMapping(SIZE_T bytes) {
 
 // The count of LocalAlloc blocks not yet given back, for the test probe.
 extern long LocalBlockCount;
+// The mappings made for the table so far, for the tests.
+extern long LiveTableMapped;
 
 // Makes room in the table for one more block; false when the system has no
 // memory for a larger table.

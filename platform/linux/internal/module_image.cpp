@@ -62,7 +62,9 @@ const BYTE* ImageStart() {
 }
 
 // The load address of the main executable's first executable segment: the
-// header's own segment (file offset 0) tells the load bias.
+// header's own segment (file offset 0, with file content: a segment of
+// zeroed memory alone, as the signal stack's, has offset 0 too) tells the
+// load bias.
 ULONG_PTR CodeSegmentStart() {
     const BYTE* base = ImageStart();
     const ElfHeader* header = reinterpret_cast<const ElfHeader*>(base);
@@ -74,7 +76,7 @@ ULONG_PTR CodeSegmentStart() {
         if (segment->type != SegmentLoad) {
             continue;
         }
-        if (segment->offset == 0) {
+        if (segment->offset == 0 && segment->fileSize != 0) {
             bias = reinterpret_cast<ULONG_PTR>(base) - segment->address;
         }
         if (code == 0 && (segment->flags & SegmentExecute) != 0) {

@@ -15,16 +15,13 @@ KERNEL_SIGNAL_RESTORER(PlatformSignalReturn);
 namespace {
 
 // Room for the handlers, the unwind's clean-ups and the program's end, with
-// the thread's own stack used up. In static memory: its pages are touched
-// only when a handler runs. The page below it is made inaccessible, so a
-// handler that outgrows the stack faults instead of overwriting the
-// program's data that lies below it.
+// the thread's own stack used up. Its pages are touched only when a handler
+// runs. The link places it right above the read-only data (signal_stack.ld),
+// so the page below it cannot be written: a handler that outgrows the stack
+// faults instead of overwriting the program's data.
 constexpr SIZE_T AlternateStackSize = 64 * 1024;
-struct alignas(kernel::PageSize) AlternateStackArea {
-    char guard[kernel::PageSize];
-    char stack[AlternateStackSize];
-};
-AlternateStackArea alternateStack;
+[[gnu::section(".bss.signal_stack")]] alignas(
+    kernel::PageSize) char alternateStack[AlternateStackSize];
 
 constexpr int FaultSignals[] = {kernel::SignalSegment, kernel::SignalBus, kernel::SignalFloat,
                                 kernel::SignalIllegal, kernel::SignalTrap};
@@ -54,17 +51,8 @@ void OnHostSignal(int signal, kernel::SignalInfo* info, void* host) {
 }
 
 void StartAlternateStack() {
-    kernel::Protect(alternateStack.guard, sizeof alternateStack.guard, kernel::ProtectNone);
-    kernel::SignalStack stack = {alternateStack.stack, 0, AlternateStackSize};
+    kernel::SignalStack stack = {alternateStack, 0, AlternateStackSize};
     kernel::SetSignalStack(&stack);
-}
-
-void IgnoreSignal(int signal) {
-    kernel::SignalAction ignore = {};
-    ignore.handler = kernel::HandlerIgnore;
-    ignore.flags = kernel::ActionRestorer;
-    ignore.restorer = reinterpret_cast<unsigned long>(PlatformSignalReturn);
-    kernel::SetSignalAction(signal, &ignore, nullptr);
 }
 
 } // namespace
@@ -93,14 +81,20 @@ void StartExceptionDispatch(void) {
         interruptBefore.handler == kernel::HandlerIgnore) {
         kernel::SetSignalAction(kernel::SignalInterrupt, &interruptBefore, nullptr);
     }
-    // A parent may have blocked the fault signals before starting the
-    // program; blocked, a fault would kill the process without a report. An
-    // interrupt stays blocked when the parent blocked it.
-    kernel::SetSignalMask(kernel::MaskUnblock, &faults, nullptr);
-
     // A write to a pipe nobody reads fails with ERROR_NO_DATA on Windows, and
     // a write past the file-size limit fails too (EFBIG, ERROR_FILE_TOO_LARGE):
-    // neither may end the process.
-    IgnoreSignal(kernel::SignalPipe);
-    IgnoreSignal(kernel::SignalFileSize);
+    // neither may end the process. Blocked, SIGPIPE and SIGXFSZ stay pending
+    // and the write fails with EPIPE or EFBIG. A parent may have blocked the
+    // fault signals before starting the program; blocked, a fault would kill
+    // the process without a report, so they are unblocked, with a second call
+    // only then. Every other signal stays as the parent chose: an interrupt
+    // it blocked stays blocked.
+    kernel::SignalSet writes = {};
+    kernel::AddSignal(&writes, kernel::SignalPipe);
+    kernel::AddSignal(&writes, kernel::SignalFileSize);
+    kernel::SignalSet inherited = {};
+    kernel::SetSignalMask(kernel::MaskBlock, &writes, &inherited);
+    if ((inherited.bits[0] & faults.bits[0]) != 0) {
+        kernel::SetSignalMask(kernel::MaskUnblock, &faults, nullptr);
+    }
 }

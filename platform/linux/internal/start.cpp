@@ -3,6 +3,7 @@
 #include "platform/linux/internal/command_line.h"
 #include "platform/linux/internal/environment.h"
 #include "platform/linux/internal/failure_point.h"
+#include "platform/linux/internal/kernel_entry.h"
 #include "platform/linux/internal/signal_start.h"
 #include "platform/linux/internal/text.h"
 #include "platform/linux/internal/thread_block.h"
@@ -30,28 +31,34 @@ namespace {
     kernel::ExitGroup(126);
 }
 
-// The auxiliary vector follows the environment's terminating null.
+// The auxiliary vector follows the environment's terminating null: the
+// path the program was started by, and the kernel's fast call entry.
 void ReadAuxiliaryVector(char** envp) {
     char** entry = envp;
     while (*entry != nullptr) {
         ++entry;
     }
     const unsigned long* aux = reinterpret_cast<const unsigned long*>(entry + 1);
+    unsigned long fast = 0;
     for (; aux[0] != kernel::AuxEnd; aux += 2) {
         if (aux[0] == kernel::AuxExecutableName) {
             ExecutableName = reinterpret_cast<const char*>(aux[1]);
+        } else if (aux[0] == kernel::AuxSystemCallEntry) {
+            fast = aux[1];
         }
     }
+    UseKernelEntry(fast);
 }
 
 } // namespace
 
 void PlatformStart(const char* name, int argc, char** argv, char** envp) {
-    StartThreadBlock();
+    // First, so that every call of the start takes the fast entry.
     if (envp != nullptr) {
         ProcessEnvironment = envp;
         ReadAuxiliaryVector(envp);
     }
+    StartThreadBlock();
     // The kernel copies the executable's name to the very top of the initial
     // stack, above the environment's and the arguments' strings.
     RecordStackTop(ExecutableName != nullptr ? ExecutableName + TextLength(ExecutableName)

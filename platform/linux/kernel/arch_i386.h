@@ -45,13 +45,20 @@ enum CallNumber : long {
     CallPipe = 331,         // pipe2
 };
 
-// A system call through int $0x80: the number in eax, the arguments in ebx,
-// ecx, edx, esi and edi; the result, or minus the error number, in eax.
+// Where system calls enter the kernel: the vDSO's __kernel_vsyscall when
+// the auxiliary vector names it (AT_SYSINFO), which takes the fastest way
+// the processor offers; else KernelTrapEntry, an int $0x80 and a return.
+// Either preserves every register but eax.
+extern "C" void (*KernelEntry)(void);
+extern "C" void KernelTrapEntry(void);
+
+// A system call: the number in eax, the arguments in ebx, ecx, edx, esi and
+// edi; the result, or minus the error number, in eax.
 inline long Call(long number, long a = 0, long b = 0, long c = 0, long d = 0, long e = 0) {
     long result;
-    asm volatile("int $0x80"
+    asm volatile("call *%[entry]"
                  : "=a"(result)
-                 : "0"(number), "b"(a), "c"(b), "d"(c), "S"(d), "D"(e)
+                 : [entry] "m"(KernelEntry), "0"(number), "b"(a), "c"(b), "d"(c), "S"(d), "D"(e)
                  : "memory", "cc");
     return result;
 }
@@ -172,6 +179,14 @@ struct UserContext {
 };
 
 } // namespace kernel
+
+// The trap entry, for a process whose auxiliary vector names no vDSO entry.
+#define KERNEL_TRAP_ENTRY(name)                                                                    \
+    asm(".text\n"                                                                                  \
+        ".globl " #name "\n"                                                                       \
+        ".type " #name ", @function\n" #name ":\n"                                                 \
+        "    int $0x80\n"                                                                          \
+        "    ret\n")
 
 // The process entry: the kernel starts the program with the stack pointer at
 // argc, argv..., 0, envp..., 0, auxv. The frame pointer is cleared (the end

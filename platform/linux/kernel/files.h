@@ -13,6 +13,7 @@ enum OpenFlag : int {
     OpenCreate = 0100,
     OpenExclusive = 0200,
     OpenNoTerminal = 0400,
+    OpenTruncate = 01000,
     OpenNonBlocking = 04000,
     OpenLargeFile = 0100000,
     OpenCloseOnExec = 02000000,

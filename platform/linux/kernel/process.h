@@ -36,7 +36,8 @@ inline long SetThreadArea(SegmentDescriptor* descriptor) {
 // Entries of the auxiliary vector.
 enum AuxiliaryType : unsigned long {
     AuxEnd = 0,
-    AuxExecutableName = 31, // AT_EXECFN: the path the program was started by
+    AuxSystemCallEntry = 32, // AT_SYSINFO: the vDSO's __kernel_vsyscall
+    AuxExecutableName = 31,  // AT_EXECFN: the path the program was started by
 };
 
 } // namespace kernel

@@ -33,7 +33,7 @@ constexpr unsigned long ActionOnStack = 0x08000000;  // SA_ONSTACK
 constexpr unsigned long HandlerDefault = 0;
 constexpr unsigned long HandlerIgnore = 1;
 
-enum MaskHow : int { MaskUnblock = 1 };
+enum MaskHow : int { MaskBlock = 0, MaskUnblock = 1 };
 
 inline long SetSignalAction(int signal, const SignalAction* action, SignalAction* previous) {
     return Call(CallSignalAction, signal, reinterpret_cast<long>(action),

@@ -46,109 +46,84 @@ HANDLE FailOpen(const char* name, long result) {
     return INVALID_HANDLE_VALUE;
 }
 
-HANDLE FailWith(int fd, DWORD code) {
-    kernel::Close(fd);
-    StoreLastError(code);
-    return INVALID_HANDLE_VALUE;
-}
-
-// Opens or creates, and tells which it did.
-long OpenOrCreate(const char* name, int flags, bool* existed) {
-    long fd = kernel::Open(name, flags | kernel::OpenCreate | kernel::OpenExclusive, 0666);
-    if (!kernel::Failed(fd) || fd != -kernel::ErrorExists) {
-        *existed = false;
-        return fd;
-    }
-    *existed = true;
-    return kernel::Open(name, flags | kernel::OpenCreate, 0666);
-}
-
-// Empties the file behind fd, also when fd itself was opened for reading only.
-long Truncate(int fd, bool writable) {
-    if (writable) {
-        return kernel::Truncate(fd, 0);
-    }
-    char path[32] = "/proc/self/fd/";
-    SIZE_T at = TextLength(path);
-    path[at + FormatDecimal(static_cast<unsigned long>(fd), path + at)] = 0;
-    long writer = kernel::Open(path, kernel::OpenWrite | kernel::OpenCloseOnExec);
-    if (kernel::Failed(writer)) {
-        return writer;
-    }
-    long done = kernel::Truncate(static_cast<int>(writer), 0);
-    kernel::Close(static_cast<int>(writer));
-    return done;
-}
-
 // The access flags of the open: reading, writing or both, never inherited.
 int OpenFlags(bool reads, bool writes) {
     return kernel::OpenCloseOnExec | kernel::OpenNoTerminal |
            (writes ? (reads ? kernel::OpenReadWrite : kernel::OpenWrite) : kernel::OpenRead);
 }
 
-// Opens as the disposition asks: the descriptor, or minus a kernel error
-// number; *existed tells whether the file was there before. A disposition
-// that is none of the five gives -ErrorInvalid, which the caller reports as
-// ERROR_INVALID_PARAMETER.
-long OpenAs(const char* name, int flags, DWORD disposition, bool* existed) {
-    *existed = true;
-    switch (disposition) {
-    case CREATE_NEW:
-        *existed = false;
-        return kernel::Open(name, flags | kernel::OpenCreate | kernel::OpenExclusive, 0666);
-    case CREATE_ALWAYS:
-    case OPEN_ALWAYS:
-        return OpenOrCreate(name, flags, existed);
-    case OPEN_EXISTING:
-    case TRUNCATE_EXISTING:
-        return kernel::Open(name, flags);
-    default:
-        return -kernel::ErrorInvalid;
-    }
-}
-
-// What Windows checks on a file that was there before the call, and the
-// truncation it asks; ERROR_SUCCESS, or the code the open fails with. The
-// file's Win32 type goes to *fileType.
-DWORD OpenExisting(int fd, DWORD disposition, bool writes, DWORD* fileType) {
-    kernel::FileStatus status;
-    long result = kernel::FileStat(fd, &status);
-    if (kernel::Failed(result)) {
-        return Win32ErrorOf(static_cast<int>(-result));
-    }
+// What Windows refuses of a file that is there: a folder, and writing or
+// truncating one that carries the read-only attribute (no write bit at all;
+// refused to everyone, root included). ERROR_SUCCESS, or the code the open
+// fails with; the file's Win32 type goes to *fileType.
+DWORD Refusal(const kernel::FileStatus& status, bool writesOrTruncates, DWORD* fileType) {
     unsigned type = status.mode & kernel::ModeTypeMask;
     *fileType = FileTypeOfMode(status.mode);
-    // Windows opens no folder as a file.
     if (type == kernel::ModeFolder) {
         return ERROR_ACCESS_DENIED;
     }
-    bool truncates = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
-    // A file without any write bit carries Windows' read-only attribute:
-    // it refuses writing and truncation to everyone, root included. The
-    // check comes before the truncation so that such a file keeps its
-    // content.
     bool readOnly = type == kernel::ModeRegular && (status.mode & kernel::ModeAnyWrite) == 0;
-    if (readOnly && (writes || truncates)) {
-        return ERROR_ACCESS_DENIED;
+    return readOnly && writesOrTruncates ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+}
+
+// The result of an open: the descriptor, or minus a kernel error number, or
+// a refusal of Windows' own.
+struct Opened {
+    long descriptor;
+    DWORD refused;
+};
+
+// OPEN_EXISTING: the file opened as it is, then examined.
+Opened OpenExisting(const char* name, int flags, bool writes, DWORD* fileType) {
+    long fd = kernel::Open(name, flags);
+    if (kernel::Failed(fd)) {
+        return {fd, ERROR_SUCCESS};
     }
-    if (truncates && type == kernel::ModeRegular) {
-        result = Truncate(fd, writes);
-        if (kernel::Failed(result)) {
-            return Win32ErrorOf(static_cast<int>(-result));
-        }
+    kernel::FileStatus status;
+    long result = kernel::FileStat(static_cast<int>(fd), &status);
+    DWORD refused = kernel::Failed(result) ? Win32ErrorOf(static_cast<int>(-result))
+                                           : Refusal(status, writes, fileType);
+    return {fd, refused};
+}
+
+// CREATE_ALWAYS: a new file is created empty, and is not examined further;
+// one that is there is examined by name first, so that one Windows refuses
+// is never truncated, then opened and emptied in one call (O_TRUNC leaves
+// devices and pipes as they are).
+Opened CreateAlways(const char* name, int flags, bool* existed, DWORD* fileType) {
+    long fd = kernel::Open(name, flags | kernel::OpenCreate | kernel::OpenExclusive, 0666);
+    *existed = fd == -kernel::ErrorExists;
+    if (!*existed) {
+        return {fd, ERROR_SUCCESS};
     }
-    return ERROR_SUCCESS;
+    kernel::FileStatus status;
+    long result = kernel::Stat(name, &status);
+    if (result == -kernel::ErrorNoEntry) {
+        // A link to a missing file: the open creates the file it names.
+        return {kernel::Open(name, flags | kernel::OpenCreate | kernel::OpenTruncate, 0666),
+                ERROR_SUCCESS};
+    }
+    if (kernel::Failed(result)) {
+        return {result, ERROR_SUCCESS};
+    }
+    DWORD refused = Refusal(status, true, fileType);
+    if (refused != ERROR_SUCCESS) {
+        return {-1, refused};
+    }
+    return {kernel::Open(name, flags | kernel::OpenTruncate), ERROR_SUCCESS};
 }
 
 } // namespace
 
 // The share mode is not enforced: Linux has no mandatory sharing locks.
+// The programs create their output (CREATE_ALWAYS) and open their input
+// (OPEN_EXISTING); any other disposition is refused as a bad parameter.
 extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD, SECURITY_ATTRIBUTES*,
                                      DWORD disposition, DWORD, HANDLE) {
     if (FailureDue("CreateFileA")) {
         return INVALID_HANDLE_VALUE;
     }
-    if (name == nullptr) {
+    if (name == nullptr || (disposition != CREATE_ALWAYS && disposition != OPEN_EXISTING)) {
         StoreLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
@@ -161,29 +136,29 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD, SECURITY_
         return INVALID_HANDLE_VALUE;
     }
     bool writes = (access & GENERIC_WRITE) != 0;
-    bool existed;
-    long opened =
-        OpenAs(name, OpenFlags((access & GENERIC_READ) != 0, writes), disposition, &existed);
+    int flags = OpenFlags((access & GENERIC_READ) != 0, writes);
+    DWORD fileType = FILE_TYPE_DISK;
+    bool existed = true;
+    Opened opened = disposition == CREATE_ALWAYS ? CreateAlways(name, flags, &existed, &fileType)
+                                                 : OpenExisting(name, flags, writes, &fileType);
+    if (opened.refused != ERROR_SUCCESS) {
+        if (!kernel::Failed(opened.descriptor)) {
+            kernel::Close(static_cast<int>(opened.descriptor));
+        }
+        StoreLastError(opened.refused);
+        return INVALID_HANDLE_VALUE;
+    }
     // A file never takes a standard descriptor's number. Where it cannot move
     // above them, the open fails and leaves no file it created.
-    long kept = KeepAboveStandard(opened);
-    if (kept != opened && kernel::Failed(kept) && !existed) {
+    long kept = KeepAboveStandard(opened.descriptor);
+    if (kept != opened.descriptor && kernel::Failed(kept) && !existed) {
         kernel::Unlink(name);
     }
-    opened = kept;
-    if (kernel::Failed(opened)) {
-        return FailOpen(name, opened);
+    if (kernel::Failed(kept)) {
+        return FailOpen(name, kept);
     }
-    int fd = static_cast<int>(opened);
-    // A file this call created is a new, empty regular file: nothing to check.
-    DWORD fileType = FILE_TYPE_DISK;
-    if (existed) {
-        DWORD refused = OpenExisting(fd, disposition, writes, &fileType);
-        if (refused != ERROR_SUCCESS) {
-            return FailWith(fd, refused);
-        }
-    }
-    if (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) {
+    int fd = static_cast<int>(kept);
+    if (disposition == CREATE_ALWAYS) {
         StoreLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     }
     RecordDescriptor(fd, writes, fileType);

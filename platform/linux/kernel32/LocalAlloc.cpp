@@ -4,14 +4,13 @@
 #include "platform/linux/internal/last_error.h"
 #include "platform/linux/internal/live_blocks.h"
 #include "platform/linux/internal/memory_poison.h"
-#include "platform/linux/internal/text.h"
 #include "platform/linux/kernel/memory.h"
 
 extern "C" HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) {
     if (FailureDue("LocalAlloc")) {
         return nullptr;
     }
-    if ((flags & ~static_cast<UINT>(LMEM_FIXED | LMEM_ZEROINIT)) != 0) {
+    if (flags != LMEM_FIXED) {
         StoreLastError(ERROR_INVALID_PARAMETER); // only fixed memory is offered
         return nullptr;
     }
@@ -21,9 +20,6 @@ extern "C" HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) {
     }
     SIZE_T mapping = BlockMapping(bytes);
     BlockHeader* header = static_cast<BlockHeader*>(TakeKeptMapping(mapping));
-    if (header != nullptr && (flags & LMEM_ZEROINIT) != 0) {
-        ZeroMemory(header + 1, bytes);
-    }
     if (header == nullptr) {
         header = static_cast<BlockHeader*>(kernel::MapMemory(mapping));
     }

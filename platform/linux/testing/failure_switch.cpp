@@ -353,3 +353,7 @@ unsigned PlatformCallCount(const char* function) {
 long LocalBlocksHeld(void) {
     return LocalBlockCount;
 }
+
+long LiveTableMappings(void) {
+    return LiveTableMapped;
+}

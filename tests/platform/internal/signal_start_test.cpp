@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -17,11 +20,16 @@
 namespace {
 
 // A handler that outgrew the signal stack must fault on a guard page, not
-// overwrite the program's data that lies below the stack.
+// overwrite the program's data that lies below the stack: the page below is
+// mapped without write access (the read-only data, or a guard).
 TEST(SignalStack, HasAGuardPageBelowIt) {
     ProgramRun run =
         RunProgram(PLATFORM_PROBE, {}, WithEnvironment({"PROBE_ACTION=alternate-stack"}));
-    EXPECT_EQ(run.errors, "size=65536 below=---p bottom=rw-p\n");
+    const std::string size = "size=65536 below=";
+    ASSERT_EQ(run.errors.rfind(size, 0), 0u) << run.errors;
+    std::string below = run.errors.substr(size.size(), 4);
+    EXPECT_TRUE(below == "r--p" || below == "---p") << run.errors;
+    EXPECT_EQ(run.errors.substr(size.size() + 4), " bottom=rw-p\n");
 }
 
 // Runs the encoder with RLIMIT_FSIZE at bytes: a started program inherits
@@ -73,6 +81,50 @@ TEST(HostConditions, FaultSignalsTheParentBlockedStillBecomeRunTimeErrors) {
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 216);
     EXPECT_EQ(run.output.rfind("Runtime error 216 at ", 0), 0u) << run.output;
+}
+
+// A report written to a pipe nobody reads fails as on Windows; the program
+// still ends with its run-time error, whatever the parent left SIGPIPE at.
+TEST(HostConditions, AReportIntoAPipeNobodyReadsStillEndsWithTheRunTimeError) {
+    for (bool parentBlocks : {false, true}) {
+        SCOPED_TRACE(parentBlocks ? "SIGPIPE blocked by the parent" : "SIGPIPE at its default");
+        ScratchDirectory scratch;
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        close(ends[0]);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+        sigset_t mask;
+        sigemptyset(&mask);
+        if (parentBlocks) {
+            sigaddset(&mask, SIGPIPE);
+        }
+        posix_spawnattr_setsigmask(&attributes, &mask);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        std::string program = ENCODER_TESTING_PROGRAM;
+        std::string out = scratch / "o.txt";
+        std::string word = "x";
+        char* argv[] = {program.data(), out.data(), word.data(), nullptr};
+        char plan[] = "ENCODER_FAIL=CreateFileA:1:fault";
+        char* environment[] = {plan, nullptr};
+        pid_t child;
+        ASSERT_EQ(posix_spawn(&child, argv[0], &actions, &attributes, argv, environment), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        close(ends[1]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_FALSE(WIFSIGNALED(status)) << "signal " << WTERMSIG(status);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 216);
+    }
 }
 
 } // namespace

@@ -22,16 +22,10 @@ struct Disposition {
 
 TEST(CreateFile, DispositionsCreateKeepOrEmptyTheFile) {
     const Disposition cases[] = {
-        {CREATE_NEW, false, true, "new", 0},
-        {CREATE_NEW, true, false, "old-content", ERROR_FILE_EXISTS},
         {CREATE_ALWAYS, false, true, "new", ERROR_SUCCESS},
         {CREATE_ALWAYS, true, true, "new", ERROR_ALREADY_EXISTS},
         {OPEN_EXISTING, false, false, "<missing>", ERROR_FILE_NOT_FOUND},
         {OPEN_EXISTING, true, true, "new-content", 0},
-        {OPEN_ALWAYS, false, true, "new", ERROR_SUCCESS},
-        {OPEN_ALWAYS, true, true, "new-content", ERROR_ALREADY_EXISTS},
-        {TRUNCATE_EXISTING, false, false, "<missing>", ERROR_FILE_NOT_FOUND},
-        {TRUNCATE_EXISTING, true, true, "new", 0},
     };
     for (const Disposition& c : cases) {
         ScratchDirectory scratch;
@@ -89,8 +83,6 @@ TEST(ErrorCodes, CreateFileFailuresCarryWindowsCodes) {
 
     const OpenFailure cases[] = {
         {"missing file", scratch / "absent.txt", GENERIC_READ, OPEN_EXISTING, ERROR_FILE_NOT_FOUND},
-        {"missing file, truncate", scratch / "absent.txt", GENERIC_WRITE, TRUNCATE_EXISTING,
-         ERROR_FILE_NOT_FOUND},
         {"missing folder, read", scratch / "no/such.txt", GENERIC_READ, OPEN_EXISTING,
          ERROR_PATH_NOT_FOUND},
         {"missing folder, create", scratch / "no/such.txt", GENERIC_WRITE, CREATE_ALWAYS,
@@ -105,8 +97,6 @@ TEST(ErrorCodes, CreateFileFailuresCarryWindowsCodes) {
          OPEN_EXISTING, ERROR_ACCESS_DENIED},
         {"read-only file truncated for reading", scratch / "read-only.txt", GENERIC_READ,
          CREATE_ALWAYS, ERROR_ACCESS_DENIED},
-        {"new file that exists", scratch / "existing.txt", GENERIC_WRITE, CREATE_NEW,
-         ERROR_FILE_EXISTS},
         {"name too long", scratch / std::string(300, 'n'), GENERIC_WRITE, CREATE_ALWAYS,
          ERROR_FILENAME_EXCED_RANGE},
         {"empty name", "", GENERIC_WRITE, CREATE_ALWAYS, ERROR_PATH_NOT_FOUND},
@@ -131,6 +121,84 @@ TEST(ErrorCodes, AReadOnlyFileStillOpensForReading) {
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     EXPECT_EQ(Read(file, 10), "text");
     EXPECT_EQ(CloseHandle(file), 1);
-}
+
+    std::string Content(const std::string& path) {
+        std::string content;
+        return ReadWholeFile(path, &content) ? content : "<missing>";
+    }
+
+    // Neither an existing file nor a missing one is touched.
+    TEST(CreateFileA, DispositionsNoProgramPassesAreRefused) {
+        for (DWORD disposition :
+             {0u, 1u /* CREATE_NEW */, 4u /* OPEN_ALWAYS */, 5u /* TRUNCATE_EXISTING */, 6u}) {
+            for (bool exists : {false, true}) {
+                ScratchDirectory scratch;
+                std::string path = scratch / "f.txt";
+                if (exists) {
+                    WriteWholeFile(path, "old-content");
+                }
+                SetLastError(0);
+                EXPECT_EQ(Open(path, GENERIC_WRITE, disposition), INVALID_HANDLE_VALUE)
+                    << disposition;
+                EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER))
+                    << disposition;
+                EXPECT_EQ(Content(path), exists ? "old-content" : "<missing>") << disposition;
+            }
+        }
+    }
+
+    // Replacing: a file of any content is emptied for every access asked, and a
+    // read-only one is refused with its content kept (also for root, who could
+    // write it).
+    TEST(CreateFileA, ReplacingEmptiesTheFileOrRefusesAReadOnlyOne) {
+        for (DWORD access : {static_cast<DWORD>(GENERIC_WRITE), static_cast<DWORD>(GENERIC_READ),
+                             static_cast<DWORD>(GENERIC_READ | GENERIC_WRITE)}) {
+            for (bool readOnly : {false, true}) {
+                SCOPED_TRACE(std::to_string(access) + (readOnly ? " read-only" : " writable"));
+                ScratchDirectory scratch;
+                std::string path = scratch / "f.txt";
+                WriteWholeFile(path, "old-content");
+                if (readOnly) {
+                    chmod(path.c_str(), 0444);
+                }
+                SetLastError(0);
+                HANDLE file = Open(path, access, CREATE_ALWAYS);
+                if (readOnly) {
+                    EXPECT_EQ(file, INVALID_HANDLE_VALUE);
+                    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+                    EXPECT_EQ(Content(path), "old-content");
+                    continue;
+                }
+                ASSERT_NE(file, INVALID_HANDLE_VALUE);
+                EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+                EXPECT_EQ(GetFileSize(file, nullptr), 0u);
+                EXPECT_EQ(GetFileType(file), static_cast<DWORD>(FILE_TYPE_DISK));
+                EXPECT_TRUE(CloseHandle(file));
+                EXPECT_EQ(Content(path), "");
+            }
+        }
+    }
+
+    // What stands at the name decides, not what the name says: a folder is
+    // refused, a device opens as a character device and keeps working, a link
+    // to a missing file creates that file.
+    TEST(CreateFileA, ReplacingAFolderADeviceOrALink) {
+        ScratchDirectory scratch;
+        ASSERT_EQ(symlink("target.txt", (scratch / "link.txt").c_str()), 0);
+        HANDLE linked = Open(scratch / "link.txt", GENERIC_WRITE, CREATE_ALWAYS);
+        ASSERT_NE(linked, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(Write(linked, "through"));
+        EXPECT_TRUE(CloseHandle(linked));
+        EXPECT_EQ(Content(scratch / "target.txt"), "through");
+        ASSERT_EQ(mkdir((scratch / "folder").c_str(), 0755), 0);
+        SetLastError(0);
+        EXPECT_EQ(Open(scratch / "folder", GENERIC_WRITE, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+        HANDLE null = Open("/dev/null", GENERIC_WRITE, CREATE_ALWAYS);
+        ASSERT_NE(null, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetFileType(null), static_cast<DWORD>(FILE_TYPE_CHAR));
+        EXPECT_TRUE(Write(null, "gone"));
+        EXPECT_TRUE(CloseHandle(null));
+    }
 
 } // namespace

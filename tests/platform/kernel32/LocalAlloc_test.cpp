@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -20,17 +21,6 @@ TEST(LocalMemory, BlocksHaveExactlyTheSizeAskedFor) {
     }
 }
 
-TEST(LocalMemory, ZeroInitGivesZeroedBytes) {
-    // Dirty some memory first, so a reused block would show.
-    LocalFree(memset(LocalAlloc(LMEM_FIXED, 4096), 0xFF, 4096));
-    unsigned char* block = static_cast<unsigned char*>(LocalAlloc(LPTR, 4096));
-    ASSERT_NE(block, nullptr);
-    for (int i = 0; i < 4096; ++i) {
-        ASSERT_EQ(block[i], 0) << i;
-    }
-    LocalFree(block);
-}
-
 TEST(LocalMemory, SizesThatWouldWrapAreRefused) {
     for (SIZE_T size : {SIZE_T(-1), SIZE_T(-9), SIZE_T(-16)}) {
         SetLastError(0);
@@ -42,7 +32,7 @@ TEST(LocalMemory, SizesThatWouldWrapAreRefused) {
 TEST(LocalMemory, BlocksHeldAreCounted) {
     long before = LocalBlocksHeld();
     HLOCAL a = LocalAlloc(LMEM_FIXED, 10);
-    HLOCAL b = LocalAlloc(LPTR, 10);
+    HLOCAL b = LocalAlloc(LMEM_FIXED, 10);
     EXPECT_EQ(LocalBlocksHeld(), before + 2);
     LocalFree(a);
     LocalFree(a); // refused, not counted
@@ -51,26 +41,51 @@ TEST(LocalMemory, BlocksHeldAreCounted) {
     EXPECT_EQ(LocalBlocksHeld(), before);
 }
 
-TEST(LocalMemory, OnlyFixedMemoryIsOffered) {
-    EXPECT_EQ(LocalAlloc(0x0002 /* LMEM_MOVEABLE */, 16), nullptr);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+// Many live blocks at once, freed in an order unlike their allocation: each
+// keeps its own size until freed, and a freed one is refused afterwards.
+TEST(LocalMemory, ManyBlocksKeepTheirSizesUntilFreed) {
+    constexpr unsigned Count = 3000;
+    std::vector<HLOCAL> blocks;
+    for (unsigned i = 0; i < Count; ++i) {
+        blocks.push_back(LocalAlloc(LMEM_FIXED, i % 97));
+        ASSERT_NE(blocks.back(), nullptr) << i;
+    }
+    for (unsigned step = 0; step < Count; ++step) {
+        unsigned i = (step * 7919) % Count; // every index once
+        ASSERT_EQ(LocalSize(blocks[i]), i % 97) << i;
+        ASSERT_EQ(LocalFree(blocks[i]), nullptr) << i;
+        SetLastError(0);
+        EXPECT_EQ(LocalFree(blocks[i]), blocks[i]) << "freed twice: " << i;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    }
 }
 
 // The heap hands a region back the moment it is wholly free and soon asks
-// for one again: the layer gives the same memory without a new mapping, and
-// cleared when zeroed memory is asked for.
+// for one again: the layer gives the same memory without a new mapping.
 TEST(LocalMemory, AFreedRegionIsHandedOutAgain) {
     HLOCAL first = LocalAlloc(LMEM_FIXED, 65536 + 4);
     ASSERT_NE(first, nullptr);
     memset(first, 0xEE, 65536 + 4);
     LocalFree(first);
-    unsigned char* again = static_cast<unsigned char*>(LocalAlloc(LPTR, 65536 + 4));
+    unsigned char* again = static_cast<unsigned char*>(LocalAlloc(LMEM_FIXED, 65536 + 4));
     EXPECT_EQ(again, first);
     ASSERT_NE(again, nullptr);
-    for (unsigned i = 0; i < 65536 + 4; ++i) {
-        ASSERT_EQ(again[i], 0) << i;
-    }
+    memset(again, 0x11, 65536 + 4); // all of it is usable
     LocalFree(again);
+}
+
+// Any flag but LMEM_FIXED (0) is refused as a bad parameter, zeroed memory
+// included: no program asks for it.
+TEST(LocalAlloc, OnlyFixedMemoryIsOffered) {
+    for (UINT flags : {0x0002u /* LMEM_MOVEABLE */, 0x0040u /* LMEM_ZEROINIT */, 0x0042u /* LHND */,
+                       0x0040u | LMEM_FIXED /* LPTR */}) {
+        SetLastError(0);
+        EXPECT_EQ(LocalAlloc(flags, 16), nullptr) << flags;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << flags;
+    }
+    HLOCAL block = LocalAlloc(LMEM_FIXED, 16);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(LocalFree(block), nullptr);
 }
 
 } // namespace
