@@ -2,11 +2,11 @@
 // the auxiliary vector names it, else the int $0x80 trap. Both carry the
 // layer's calls, and a call interrupted by a signal that asks for a restart
 // is restarted through either.
-#include "helpers/elf_symbols.h"
-#include "helpers/encoding.h"
-#include "tests/helpers/files.h"
-#include "helpers/report_line.h"
 #include "platform/linux/internal/kernel_entry.h"
+#include "tests/helpers/elf_symbols.h"
+#include "tests/helpers/encoding.h"
+#include "tests/helpers/files.h"
+#include "tests/helpers/report_line.h"
 #include "tests/platform/platform_test_support.h"
 
 #include <gtest/gtest.h>
