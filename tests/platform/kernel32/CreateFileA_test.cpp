@@ -193,4 +193,6 @@ TEST(CreateFileA, ReplacingAFolderADeviceOrALink) {
     EXPECT_EQ(GetFileType(null), static_cast<DWORD>(FILE_TYPE_CHAR));
     EXPECT_TRUE(Write(null, "gone"));
     EXPECT_TRUE(CloseHandle(null));
+}
+
 } // namespace
