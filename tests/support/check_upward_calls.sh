@@ -8,26 +8,27 @@ set -euo pipefail
 allowed=()
 while [ "$1" != "--" ]; do allowed+=("$1"); shift; done
 shift
+# Each group is kept as one string of paths separated by newlines, so that a
+# path holding a space stays whole.
 groups=()
-current=()
+current=""
 for argument in "$@"; do
     if [ "$argument" = "--" ]; then
-        groups+=("${current[*]}")
-        current=()
+        groups+=("$current")
+        current=""
     else
-        current+=("$argument")
+        current+="$argument"$'\n'
     fi
 done
-groups+=("${current[*]}")
+groups+=("$current")
 status=0
 seen=()
 for ((i = 0; i < ${#groups[@]}; i++)); do
-    # shellcheck disable=SC2206
-    below=(${groups[i]})
+    mapfile -t below <<<"${groups[i]%$'\n'}"
     above=()
     for ((j = i + 1; j < ${#groups[@]}; j++)); do
-        # shellcheck disable=SC2206
-        above+=(${groups[j]})
+        mapfile -t group <<<"${groups[j]%$'\n'}"
+        above+=("${group[@]}")
     done
     [ ${#above[@]} -eq 0 ] && continue
     needed=$(nm -u "${below[@]}" 2>/dev/null | awk 'NF == 2 {print $2}' | sort -u)
