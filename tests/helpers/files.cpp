@@ -1,3 +1,7 @@
+// Large-file calls, so that a scratch folder holding a file past 2 GiB (the
+// size tests make sparse ones) is still walked and removed.
+#define _FILE_OFFSET_BITS 64
+
 #include "tests/helpers/files.h"
 
 #include <ftw.h>
