@@ -45,23 +45,35 @@ size_t FillPipe(int writer) {
     return held;
 }
 
+// The argument and environment vectors of a program started here: its
+// arguments after its path, and PATH beside what the test gives. Built in
+// place and never copied: the pointers lead into its own strings.
+struct ExecVectors {
+    std::vector<std::string> argv, envp;
+    std::vector<char*> argp, envpp;
+    ExecVectors(const std::string& program, const std::vector<std::string>& arguments,
+                const std::vector<std::string>& environment)
+        : argv{program}, envp{"PATH=/usr/bin:/bin"} {
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        envp.insert(envp.end(), environment.begin(), environment.end());
+        for (std::string& a : argv) {
+            argp.push_back(a.data());
+        }
+        argp.push_back(nullptr);
+        for (std::string& e : envp) {
+            envpp.push_back(e.data());
+        }
+        envpp.push_back(nullptr);
+    }
+    ExecVectors(const ExecVectors&) = delete;
+    ExecVectors& operator=(const ExecVectors&) = delete;
+};
+
 // A program started with its standard output on a descriptor of the test's
 // choosing, standard input at /dev/null and a clean environment.
 pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                    const std::vector<std::string>& environment, int output) {
-    std::vector<std::string> argv = {program};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> envp = {"PATH=/usr/bin:/bin"};
-    envp.insert(envp.end(), environment.begin(), environment.end());
-    std::vector<char*> argp, envpp;
-    for (std::string& a : argv) {
-        argp.push_back(a.data());
-    }
-    argp.push_back(nullptr);
-    for (std::string& e : envp) {
-        envpp.push_back(e.data());
-    }
-    envpp.push_back(nullptr);
+    ExecVectors vectors(program, arguments, environment);
     pid_t pid = fork();
     if (pid == 0) {
         int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -69,7 +81,7 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
         dup2(output, 1);
         signal(SIGINT, SIG_DFL);
         alarm(60); // a program that hangs is killed (the timer outlives exec)
-        execve(program.c_str(), argp.data(), envpp.data());
+        execve(program.c_str(), vectors.argp.data(), vectors.envpp.data());
         _exit(127);
     }
     return pid;
@@ -244,19 +256,7 @@ LimitedRun RunWithDescriptorLimit(rlim_t limit, const std::vector<int>& closed,
                                   const std::string& directory) {
     int ends[2];
     EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
-    std::vector<std::string> argv = {ENCODER_TESTING_PROGRAM};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> envp = {"PATH=/usr/bin:/bin"};
-    envp.insert(envp.end(), environment.begin(), environment.end());
-    std::vector<char*> argp, envpp;
-    for (std::string& a : argv) {
-        argp.push_back(a.data());
-    }
-    argp.push_back(nullptr);
-    for (std::string& e : envp) {
-        envpp.push_back(e.data());
-    }
-    envpp.push_back(nullptr);
+    ExecVectors vectors(ENCODER_TESTING_PROGRAM, arguments, environment);
     pid_t pid = fork();
     if (pid == 0) {
         int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -277,7 +277,7 @@ LimitedRun RunWithDescriptorLimit(rlim_t limit, const std::vector<int>& closed,
         descriptors.rlim_cur = limit;
         setrlimit(RLIMIT_NOFILE, &descriptors);
         alarm(60); // a program that hangs is killed (the timer outlives exec)
-        execve(argv[0].c_str(), argp.data(), envpp.data());
+        execve(vectors.argp[0], vectors.argp.data(), vectors.envpp.data());
         _exit(127);
     }
     close(ends[1]);

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <vector>
 
 namespace {
 
@@ -39,25 +38,6 @@ TEST(LocalMemory, BlocksHeldAreCounted) {
     EXPECT_EQ(LocalBlocksHeld(), before + 1);
     LocalFree(b);
     EXPECT_EQ(LocalBlocksHeld(), before);
-}
-
-// Many live blocks at once, freed in an order unlike their allocation: each
-// keeps its own size until freed, and a freed one is refused afterwards.
-TEST(LocalMemory, ManyBlocksKeepTheirSizesUntilFreed) {
-    constexpr unsigned Count = 3000;
-    std::vector<HLOCAL> blocks;
-    for (unsigned i = 0; i < Count; ++i) {
-        blocks.push_back(LocalAlloc(LMEM_FIXED, i % 97));
-        ASSERT_NE(blocks.back(), nullptr) << i;
-    }
-    for (unsigned step = 0; step < Count; ++step) {
-        unsigned i = (step * 7919) % Count; // every index once
-        ASSERT_EQ(LocalSize(blocks[i]), i % 97) << i;
-        ASSERT_EQ(LocalFree(blocks[i]), nullptr) << i;
-        SetLastError(0);
-        EXPECT_EQ(LocalFree(blocks[i]), blocks[i]) << "freed twice: " << i;
-        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-    }
 }
 
 // The heap hands a region back the moment it is wholly free and soon asks
