@@ -86,8 +86,10 @@ bool Reserve() {
 
 // ---- Freed mappings kept for reuse. ----
 // The heap hands a region back the moment it is wholly free and takes a new
-// one soon after; keeping a few saves a map and an unmap each time.
-constexpr SIZE_T KeptMappings = 4;
+// one soon after; keeping a few saves a map, an unmap and the fresh pages'
+// faults each time. Eight cover a heap of eight regions emptied and filled
+// again.
+constexpr SIZE_T KeptMappings = 8;
 constexpr SIZE_T LargestKept = 256 * 1024;
 void* kept[KeptMappings];
 SIZE_T keptSize[KeptMappings];
