@@ -194,17 +194,32 @@ TEST(FaultProgramStackTest, WideFramesOverflowWhateverTheEnvironment) {
     }
 }
 
-// A program started with interrupts ignored (in the background of a shell)
-// leaves them ignored.
-TEST(FaultProgramInterruptTest, IgnoredInterruptStaysIgnored) {
-    struct sigaction ignore = {}, previous;
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(sigaction(SIGINT, &ignore, &previous), 0);
-    ProgramRun run = RunProgram(FAULT_PROGRAM, {"interrupt"});
-    sigaction(SIGINT, &previous, nullptr);
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, "");
+// An interrupt the parent ignored (a program in the background of a shell)
+// stays ignored; one it blocked waits, pending, and the program runs to its
+// end either way.
+TEST(FaultProgramInterruptTest, IgnoredOrBlockedInterruptLeavesTheRunAlone) {
+    for (bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "blocked by the parent" : "ignored by the parent");
+        struct sigaction ignore = {}, previous;
+        ignore.sa_handler = SIG_IGN;
+        sigset_t interrupt, saved;
+        sigemptyset(&interrupt);
+        sigaddset(&interrupt, SIGINT);
+        if (blocked) {
+            ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &interrupt, &saved), 0);
+        } else {
+            ASSERT_EQ(sigaction(SIGINT, &ignore, &previous), 0);
+        }
+        ProgramRun run = RunProgram(FAULT_PROGRAM, {"interrupt"});
+        if (blocked) {
+            pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+        } else {
+            sigaction(SIGINT, &previous, nullptr);
+        }
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.output, "");
+    }
 }
 
 // An interrupt that comes between the layer's installing its handler and its
@@ -256,20 +271,6 @@ TEST(FaultProgramInterruptTest, AnIgnoredInterruptInTheMidstOfTheStartIsIgnored)
     if (WIFEXITED(raw)) {
         EXPECT_EQ(WEXITSTATUS(raw), 0);
     }
-}
-
-// An interrupt the parent blocked waits, pending, and the program runs to
-// its end.
-TEST(FaultProgramInterruptTest, BlockedInterruptWaits) {
-    sigset_t interrupt, saved;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &interrupt, &saved), 0);
-    ProgramRun run = RunProgram(FAULT_PROGRAM, {"interrupt"});
-    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, "");
 }
 
 // The x87 unit as the process ends, written by the program's last step: the

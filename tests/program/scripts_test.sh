@@ -241,13 +241,8 @@ if [ -n "$(bash -c "source '$root/tools/setup.sh' && encoder_missing_packages \$
     echo "skipped: first runs together: the build packages are not installed"
 else
     clone="$work/a clone with spaces"
-    mkdir -p "$clone"
-    if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
-        (cd "$root" && git ls-files -z --cached --others --exclude-standard |
-            xargs -0 tar -cf - --ignore-failed-read 2>/dev/null) | tar -xf - -C "$clone"
-    else
-        (cd "$root" && tar -cf - --exclude='./build*' .) | tar -xf - -C "$clone"
-    fi
+    source "$root/tests/helpers/copy_tree.sh"
+    copy_tree "$root" "$clone"
     pids=()
     for run in 1 2 3 4; do
         (cd "$clone" && env -u CI -u ENCODER_BUILD ./encode "out $run.txt" hello "run $run" \

@@ -15,17 +15,7 @@ chmod 755 "$work" # the tests run part of themselves as a user who is not root
 if [ -n "${KEEP_WORK:-}" ]; then echo "the builds are in $work"; else trap 'rm -rf "$work"' EXIT; fi
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 1798156800)}
 
-# copy_tree FOLDER: the tree's files as they are now (tracked or new, not
-# ignored), or the whole tree less its build folders outside git.
-copy_tree() {
-    mkdir -p "$1"
-    if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
-        (cd "$root" && git ls-files -z --cached --others --exclude-standard |
-            xargs -0 tar -cf - --ignore-failed-read 2>/dev/null) | tar -xf - -C "$1"
-    else
-        (cd "$root" && tar -cf - --exclude='./build*' .) | tar -xf - -C "$1"
-    fi
-}
+source "$root/tests/helpers/copy_tree.sh"
 
 # build TREE UMASK TESTS: the Linux and Windows builds of TREE and their
 # packages, in TREE/build and TREE/build-windows.
@@ -45,8 +35,8 @@ build() {
 
 one=$work/one/encoder
 two="$work/two words/a clone"
-copy_tree "$one"
-copy_tree "$two"
+copy_tree "$root" "$one"
+copy_tree "$root" "$two"
 build "$one" 022 OFF
 sleep 1
 build "$two" 002 ON
