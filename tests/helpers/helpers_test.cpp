@@ -2,6 +2,7 @@
 // and the parsers of what the program leaves behind.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "tests/helpers/files.h"
@@ -50,6 +51,30 @@ TEST(RunProgram, ReportsASignalThatEndedTheProgram) {
     ProgramRun run = RunProgram("/bin/sh", {"-c", "kill -SEGV $$"});
     EXPECT_EQ(run.signal, 11);
     EXPECT_FALSE(run.timedOut);
+}
+
+// A program that cannot be started is reported with the system's reason, so
+// that a failed test says whether the file was missing, not executable or
+// busy being written.
+TEST(RunProgram, SaysWhyAProgramCouldNotStart) {
+    ScratchDirectory dir;
+    WriteWholeFile(dir / "not-executable", "#!/bin/sh\n");
+    const struct {
+        std::string program;
+        const char* reason;
+    } cases[] = {
+        {dir / "missing", "No such file or directory"},
+        {dir / "not-executable", "Permission denied"},
+        {dir.path(), "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        try {
+            RunProgram(c.program, {});
+            ADD_FAILURE() << c.program << " started";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "cannot start " + c.program + ": " + c.reason);
+        }
+    }
 }
 
 struct ReportCase {

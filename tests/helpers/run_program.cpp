@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -140,7 +141,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     if (rc != 0) {
         close(out[0]);
         close(err[0]);
-        throw std::runtime_error("cannot start " + program);
+        throw std::runtime_error("cannot start " + program + ": " + std::strerror(rc));
     }
     auto deadline = Clock::now() + std::chrono::seconds(options.seconds);
     ProgramRun run;
