@@ -17,3 +17,10 @@ add_compile_options(
 if(WIN32)
   add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-Wl,--no-insert-timestamp>")
 endif()
+
+# Links depend on what CMake itself knows of (objects, archives and each
+# target's LINK_DEPENDS), not on the linker's dependency file: GNU ld writes
+# its paths there unescaped, so CMake 3.27 and later would read a path with
+# spaces as several missing files and link every program again on every
+# build.
+set(CMAKE_LINK_DEPENDS_USE_LINKER FALSE)

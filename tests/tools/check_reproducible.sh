@@ -4,7 +4,8 @@
 # own time under its own umask (022, then 002) with one SOURCE_DATE_EPOCH,
 # and encoder, decode, encoder.exe, decode.exe, the Debian package and the
 # Windows zip of both are compared byte for byte. The second copy is built
-# with its tests, which then run there: they pass in a path with spaces.
+# with its tests and built again, which must write nothing (no program is
+# linked again); its tests then run there: they pass in a path with spaces.
 #   check_reproducible.sh SOURCE_ROOT
 # Needs the packages of ./check --windows.
 set -euo pipefail
@@ -33,6 +34,22 @@ build() {
     ) >"$work/build.log" 2>&1 || { cat "$work/build.log"; echo "the build in $tree failed"; exit 1; }
 }
 
+# rebuilt_nothing TREE: building TREE's two builds again, with nothing
+# changed, writes no file outside CMake's own records: no program is linked
+# again (a dependency read wrongly, a path split at its spaces, would relink
+# every program on every build, and relink them while tests run them).
+rebuilt_nothing() {
+    local tree=$1 changed
+    touch "$work/built"
+    (
+        cd "$tree"
+        cmake --build build -j"$(nproc)"
+        cmake --build build-windows -j"$(nproc)" --target encoder decode encoder_release decode_release
+    ) >"$work/build.log" 2>&1 || { cat "$work/build.log"; echo "the second build in $tree failed"; exit 1; }
+    changed=$(cd "$tree" && find build build-windows -newer "$work/built" -type f ! -path '*/CMakeFiles/*')
+    [ -z "$changed" ] || { echo "a build with nothing changed in $tree wrote:"; echo "$changed"; exit 1; }
+}
+
 one=$work/one/encoder
 two="$work/two words/a clone"
 copy_tree "$root" "$one"
@@ -40,6 +57,7 @@ copy_tree "$root" "$two"
 build "$one" 022 OFF
 sleep 1
 build "$two" 002 ON
+rebuilt_nothing "$two"
 
 version=$(awk -F= '/^CMAKE_PROJECT_VERSION:/ {print $2}' "$one/build/CMakeCache.txt")
 failed=0
