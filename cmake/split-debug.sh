@@ -1,7 +1,7 @@
 #!/bin/sh
 # split-debug.sh OBJCOPY BINARY STRIPPED DEBUG-FOLDER: writes STRIPPED, the
-# program without its debug information and symbols, and that information
-# alone into DEBUG-FOLDER (emptied first), where debuggers and addr2line
+# program without its debug information, symbols and the compilers' notes
+# (.comment), and that information alone into DEBUG-FOLDER (emptied first), where debuggers and addr2line
 # look for it:
 #   - an ELF program keeps its build ID, and its information goes to
 #     DEBUG-FOLDER/.build-id/NN/REST.debug, as under /usr/lib/debug;
@@ -17,12 +17,12 @@ if [ -n "$id" ]; then
     mkdir -p "$folder/.build-id/${id%"$rest"}"
     debug=$folder/.build-id/${id%"$rest"}/$rest.debug
     "$objcopy" --only-keep-debug "$binary" "$debug"
-    "$objcopy" --strip-all "$binary" "$stripped.part"
+    "$objcopy" --strip-all --remove-section=.comment "$binary" "$stripped.part"
 else
     debug=$folder/$(basename "$stripped").debug
     "$objcopy" --only-keep-debug "$binary" "$debug"
     # From the folder of the debug file, so that the link holds its name alone.
-    (cd "$folder" && "$objcopy" --strip-all --add-gnu-debuglink="$(basename "$debug")" \
+    (cd "$folder" && "$objcopy" --strip-all --remove-section=.comment --add-gnu-debuglink="$(basename "$debug")" \
         "$binary" "$stripped.part")
 fi
 chmod 644 "$debug"

@@ -37,20 +37,20 @@ LIST
 # build_id PROGRAM: its GNU build ID.
 build_id() { readelf -n "$1" | sed -n 's/^ *Build ID: *\([0-9a-f]*\)$/\1/p'; }
 
-# check_installed_programs BUILD TREE: TREE's programs are stripped, their
-# debug information is under TREE/lib/debug/.build-id by their build IDs,
-# and the manual page's way from a report's offset to a function holds
-# with them: an offset taken from the unstripped build leads, through the
-# installed program's executable segment and its debug file, to the same
-# function.
+# check_installed_programs BUILD TREE: TREE's programs are stripped (no
+# symbols, debug information or compiler's .comment), their debug
+# information is under TREE/lib/debug/.build-id by their build IDs, and the
+# manual page's way from a report's offset to a function holds with them:
+# an offset taken from the unstripped build leads, through the installed
+# program's executable segment and its debug file, to the same function.
 check_installed_programs() {
     local build=$1 tree=$2 program built id debug sections base offset address named
     for program in encoder decode; do
         built=$build/$program
         [ "$program" = decode ] && built=$build/tools/decode/decode
         sections=$(readelf -SW "$tree/bin/$program")
-        if grep -qE '\.symtab|\.debug_' <<<"$sections"; then
-            echo "bin/$program is not stripped"
+        if grep -qE '\.symtab|\.debug_|\.comment' <<<"$sections"; then
+            echo "bin/$program is not stripped (symbols, debug information or the compiler's .comment)"
             return 1
         fi
         id=$(build_id "$tree/bin/$program")
