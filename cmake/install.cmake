@@ -29,6 +29,23 @@ set(ENCODER_DIRECTORY_MODE OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP
   WORLD_READ WORLD_EXECUTE)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${ENCODER_DIRECTORY_MODE})
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${ENCODER_DIRECTORY_MODE})
+# CMake makes the folders it installs into under the builder's umask: they
+# are made first, with mode 0755, and the ones made are listed for
+# uninstall.cmake (cmake/install-folders.cmake).
+if(WIN32)
+  set(folders .)
+else()
+  set(folders ${CMAKE_INSTALL_BINDIR} lib/debug ${CMAKE_INSTALL_MANDIR}/man1
+    ${CMAKE_INSTALL_DATAROOTDIR}/doc/encoder)
+endif()
+install(CODE "set(ENCODER_INSTALL_FOLDERS \"${folders}\")
+  set(ENCODER_DEBUG_FOLDERS \"${PROJECT_BINARY_DIR}/release/encoder-debug;${PROJECT_BINARY_DIR}/release/decode-debug\")
+  set(ENCODER_BUILD_DIR \"${PROJECT_BINARY_DIR}\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/install-folders.cmake\")
+")
+# `cmake -P BUILD/uninstall.cmake` undoes `cmake --install BUILD`.
+configure_file(${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake ${PROJECT_BINARY_DIR}/uninstall.cmake
+  COPYONLY)
 # Each package is built from a staging tree whose file times are set to
 # SOURCE_DATE_EPOCH (cmake/package-times.cmake) when it is given.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package-times.cmake)
@@ -135,8 +152,8 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/doc/changelog.gz
 add_custom_target(debian_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog.gz)
 install(FILES ${PROJECT_BINARY_DIR}/doc/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
   DESTINATION ${docdir})
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/lintian-overrides
-  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME encoder)
+# lintian's overrides go into the Debian package alone, not into an install.
+set(CPACK_INSTALL_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package-deb-overrides.cmake)
 
 # The binaries are static i386 programs: they run on i386 hosts and on amd64
 # hosts that run 32-bit programs, which Debian states by i386 being one of

@@ -55,11 +55,11 @@ owners=$(dpkg-deb -c "$deb" | awk '$2 != "root/root" {print $6}')
 [ -z "$owners" ] || fail "entries not owned by root: $owners"
 dpkg-deb -x "$deb" "$out/root"
 listed=$(installed_tree_listing "$out/root/usr")
-if [ "$listed" != "$installed_tree_wanted" ]; then
+if [ "$listed" != "$package_tree_wanted" ]; then
     echo "the package holds under /usr:"
     echo "$listed"
     echo "wanted:"
-    echo "$installed_tree_wanted"
+    echo "$package_tree_wanted"
     exit 1
 fi
 odd=$(dpkg-deb -c "$deb" | awk '{mode = substr($1, 2)

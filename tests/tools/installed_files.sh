@@ -9,7 +9,7 @@ installed_tree_listing() {
         LC_ALL=C sort -u
 }
 
-# The entries under the install prefix.
+# The entries under the install prefix (`cmake --install`).
 installed_tree_wanted=$(LC_ALL=C sort <<'LIST'
 d ./bin
 d ./lib
@@ -19,8 +19,6 @@ d ./lib/debug/.build-id/BUILD-ID
 d ./share
 d ./share/doc
 d ./share/doc/encoder
-d ./share/lintian
-d ./share/lintian/overrides
 d ./share/man
 d ./share/man/man1
 f ./bin/decode
@@ -28,9 +26,18 @@ f ./bin/encoder
 f ./lib/debug/.build-id/BUILD-ID
 f ./share/doc/encoder/changelog.gz
 f ./share/doc/encoder/copyright
-f ./share/lintian/overrides/encoder
 f ./share/man/man1/decode.1.gz
 f ./share/man/man1/encoder.1.gz
+LIST
+)
+
+# The entries under /usr in the Debian package: the same, and lintian's
+# overrides.
+package_tree_wanted=$(LC_ALL=C sort <<LIST
+$installed_tree_wanted
+d ./share/lintian
+d ./share/lintian/overrides
+f ./share/lintian/overrides/encoder
 LIST
 )
 

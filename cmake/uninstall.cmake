@@ -1,0 +1,33 @@
+# cmake -P BUILD/uninstall.cmake: undoes `cmake --install BUILD` (copied into
+# each build folder). Removes every file the install wrote, as listed in
+# install_manifest.txt, then every folder it made, as listed in
+# install_folders.txt, deepest first, when nothing else has been put in it;
+# then both lists. Files and folders already gone are passed over.
+set(build "${CMAKE_CURRENT_LIST_DIR}")
+if(NOT EXISTS "${build}/install_manifest.txt")
+  message(FATAL_ERROR "${build}/install_manifest.txt: nothing was installed from this build")
+endif()
+file(STRINGS "${build}/install_manifest.txt" files)
+foreach(file IN LISTS files)
+  if(EXISTS "${file}" OR IS_SYMLINK "${file}")
+    message(STATUS "Removing: ${file}")
+    file(REMOVE "${file}")
+  endif()
+endforeach()
+set(folders "")
+if(EXISTS "${build}/install_folders.txt")
+  file(STRINGS "${build}/install_folders.txt" folders)
+  list(REVERSE folders)
+endif()
+foreach(folder IN LISTS folders)
+  if(IS_DIRECTORY "${folder}")
+    file(GLOB left LIST_DIRECTORIES true "${folder}/*" "${folder}/.*")
+    if(left)
+      message(STATUS "Keeping: ${folder} (not empty)")
+    else()
+      message(STATUS "Removing: ${folder}")
+      file(REMOVE_RECURSE "${folder}")
+    endif()
+  endif()
+endforeach()
+file(REMOVE "${build}/install_manifest.txt" "${build}/install_folders.txt")
