@@ -1,6 +1,9 @@
 # Run by CPack on the staging tree before it packs it: with SOURCE_DATE_EPOCH
 # given, every file and folder takes that time, so that two builds of the
-# same sources pack the same bytes.
+# same sources pack the same bytes. A zip's entries carry their times as
+# local dates and times (DOS times): CPack packs in UTC, the same for every
+# builder whatever the time zone.
+set(ENV{TZ} UTC)
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   return()
 endif()

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Two builds of the same sources give the same bytes: the tree is copied
 # into two folders (the second's path holds spaces), each is built at its
-# own time under its own umask (022, then 002) with one SOURCE_DATE_EPOCH,
-# and encoder, decode, encoder.exe, decode.exe, the Debian package and the
-# Windows zip of both are compared byte for byte. The second copy is built
+# own time under its own umask (022, then 002), time zone (UTC+14, then
+# UTC-12) and locale with one SOURCE_DATE_EPOCH, and encoder, decode,
+# encoder.exe, decode.exe, the Debian package and the Windows zip of both
+# are compared byte for byte. The second copy is built
 # with its tests and built again, which must write nothing (no program is
 # linked again); its tests then run there: they pass in a path with spaces.
 #   check_reproducible.sh SOURCE_ROOT
@@ -18,12 +19,14 @@ export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%
 
 source "$root/tests/helpers/copy_tree.sh"
 
-# build TREE UMASK TESTS: the Linux and Windows builds of TREE and their
-# packages, in TREE/build and TREE/build-windows.
+# build TREE UMASK TESTS ZONE LOCALE: the Linux and Windows builds of TREE
+# and their packages, in TREE/build and TREE/build-windows, in that time
+# zone (a POSIX TZ, which needs no zone files) and locale.
 build() {
     local tree=$1
     (
         umask "$2"
+        export TZ=$4 LC_ALL=$5
         cd "$tree"
         cmake -S . -B build -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i386.cmake -DENCODER_TESTS="$3"
         cmake --build build -j"$(nproc)"
@@ -54,9 +57,9 @@ one=$work/one/encoder
 two="$work/two words/a clone"
 copy_tree "$root" "$one"
 copy_tree "$root" "$two"
-build "$one" 022 OFF
+build "$one" 022 OFF EAST-14 C
 sleep 1
-build "$two" 002 ON
+build "$two" 002 ON WEST+12 C.UTF-8
 rebuilt_nothing "$two"
 
 version=$(awk -F= '/^CMAKE_PROJECT_VERSION:/ {print $2}' "$one/build/CMakeCache.txt")
