@@ -3,11 +3,14 @@
 # fails when any command's output differs from what the README shows.
 #   readme_example.sh README BIN_DIR [--wine]
 # The example is the block that starts with "$ encoder out.txt hello world"
-# and ends at the block's closing fence; each "$ " line is run in a fresh
-# folder, and the lines under it are its output. In a README of the Windows
-# zip (CR LF line ends) the block is indented by four spaces, its commands
-# start with "> " and it ends at an empty line. With --wine the folder holds
-# encoder.exe and decode.exe, run under Wine.
+# and ends at the block's closing fence; each "$ " line is run by bash in a
+# fresh folder, and the lines under it are its output. In a README of the
+# Windows zip (CR LF line ends) the block is indented by four spaces, starts
+# with the command that runs "encoder.exe out.txt hello world", its commands
+# start with "> " and it ends at an empty line; with --wine its commands run
+# one after the other in one session of Wine's cmd.exe (so that
+# %ERRORLEVEL% is the last program's), in a fresh folder, the folder of
+# encoder.exe and decode.exe on PATH.
 set -euo pipefail
 readme=$1
 bin=$(cd "$2" && pwd)
@@ -15,7 +18,7 @@ wine_mode=${3:-}
 
 example=$(tr -d '\r' <"$readme" | awk '
     /^\$ encoder out.txt hello world$/ {inside = 1}
-    /^    > encoder out.txt hello world$/ {inside = 1; windows = 1}
+    /^    > .*encoder\.exe out\.txt hello world/ {inside = 1; windows = 1}
     inside && (/^```$/ || (windows && /^$/)) {exit}
     inside {sub(/^    /, ""); sub(/^> /, "$ "); print}')
 if [ -z "$example" ]; then
@@ -23,30 +26,17 @@ if [ -z "$example" ]; then
     exit 1
 fi
 
-windows_readme=false
-[ "$(head -c 4096 "$readme" | tr -d -c '\r' | wc -c)" -gt 0 ] && windows_readme=true
 work=$(mktemp -d)
 mkdir "$work/run"
 trap 'rm -rf "$work"' EXIT
-# The two names stand for the folder's programs, whatever else is on PATH.
-if [ "$wine_mode" = --wine ]; then
-    run="wine '$bin'/"
-    suffix=.exe
-else
-    run="'$bin'/"
-    suffix=
-fi
+suffix=
+[ "$wine_mode" = --wine ] && suffix=.exe
 for program in encoder decode; do
     if [ ! -f "$bin/$program$suffix" ]; then
         echo "$bin has no $program$suffix"
         exit 1
     fi
 done
-# Under Wine, standard error carries Wine's own diagnostics, which differ
-# from host to host: they go to a log, shown when a command fails.
-errors=
-[ "$wine_mode" = --wine ] && errors=" 2>>'$work/wine.log'"
-prelude="encoder() { ${run}encoder$suffix \"\$@\"$errors; }; decode() { ${run}decode$suffix \"\$@\"$errors; }"
 
 # Each command with the output lines that follow it.
 commands=()
@@ -61,23 +51,51 @@ while IFS= read -r line; do
     fi
 done <<<"$example"
 
+got=()
+if [ "$wine_mode" = --wine ]; then
+    # One batch file: each command, then a line of its own that marks where
+    # its output ends. At a command prompt the prompt starts a line of its
+    # own after an output that ends without a line end. Wine's diagnostics
+    # on standard error differ from host to host: they go to a log, shown
+    # when a command fails.
+    marker="@@@ readme_example.sh"
+    {
+        printf '@echo off\r\n'
+        printf 'set PATH=%s;%%PATH%%\r\n' "$(winepath -w "$bin" 2>/dev/null)"
+        for command in "${commands[@]}"; do
+            printf '%s\r\necho.\r\necho %s\r\n' "$command" "$marker"
+        done
+    } >"$work/example.bat"
+    status=0
+    (cd "$work/run" && timeout 120 wine cmd /c ../example.bat 2>"$work/wine.log") |
+        tr -d '\r' >"$work/output" || status=$?
+    [ "$status" = 0 ] || echo "cmd.exe ended with status $status" >>"$work/wine.log"
+    # The "echo." before each marker ends an output's last line; an output
+    # that ended its own line leaves an empty line, which goes.
+    while IFS= read -r -d '' part; do
+        got+=("$part")
+    done < <(awk -v marker="$marker" '
+        $0 == marker {sub(/\n\n$/, "\n", text); if (text == "\n") text = ""; printf "%s%c", text, 0; text = ""; next}
+        {text = text $0 "\n"}' "$work/output")
+    for i in "${!commands[@]}"; do
+        got[i]=${got[i]-(no output: cmd.exe stopped before it)}
+    done
+else
+    prelude="encoder() { '$bin'/encoder \"\$@\"; }; decode() { '$bin'/decode \"\$@\"; }"
+    for i in "${!commands[@]}"; do
+        got[i]=$(cd "$work/run" && bash -c "$prelude; ${commands[i]}" 2>&1; echo "status $?")$'\n'
+        outputs[i]+="status 0"$'\n'
+    done
+fi
+
 failed=0
 for i in "${!commands[@]}"; do
-    command=${commands[i]}
-    # At a command prompt the prompt starts a line of its own after an
-    # output that ends without a line end.
-    if $windows_readme; then
-        command="{ $command; } >../output 2>&1; status=\$?; cat ../output
-            [ -n \"\$(tail -c 1 ../output)\" ] && echo; exit \$status"
-    fi
-    got=$(cd "$work/run" && bash -c "$prelude; $command" 2>&1; echo "status $?")
-    want="${outputs[i]}status 0"
-    if [ "$got" != "$want" ]; then
+    if [ "${got[i]}" != "${outputs[i]}" ]; then
         echo "\$ ${commands[i]}"
         echo "--- the README shows:"
-        printf '%s\n' "$want"
+        printf '%s' "${outputs[i]}"
         echo "--- the programs in $bin give:"
-        printf '%s\n' "$got"
+        printf '%s' "${got[i]}"
         [ -s "$work/wine.log" ] && { echo "--- Wine's standard error:"; cat "$work/wine.log"; }
         failed=1
     fi
