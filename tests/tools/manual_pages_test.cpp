@@ -130,8 +130,8 @@ TEST(ManualPages, ExitStatusOfTheEncoderIsItsStatusesExactly) {
         EXPECT_TRUE(named.count(status)) << "EXIT STATUS does not name " << status;
     }
     for (int status : named) {
-        EXPECT_TRUE(statuses.count(status)) << "EXIT STATUS names " << status
-                                            << ", which is none of the encoder's statuses";
+        EXPECT_TRUE(statuses.count(status))
+            << "EXIT STATUS names " << status << ", which is none of the encoder's statuses";
     }
 }
 
