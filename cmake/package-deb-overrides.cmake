@@ -2,6 +2,10 @@
 # (DESTDIR): lintian's overrides, which only the Debian package carries
 # (`cmake --install` leaves them out), under the package's prefix. Folders
 # are made with mode 0755 whatever the builder's umask.
+# CPack runs the same scripts for the source package, which installs nothing.
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+  return()
+endif()
 set(folder "$ENV{DESTDIR}")
 string(REPLACE "/" ";" parts "${CPACK_PACKAGING_INSTALL_PREFIX}/share/lintian/overrides")
 foreach(part IN LISTS parts)

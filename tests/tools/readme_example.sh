@@ -16,10 +16,13 @@ readme=$1
 bin=$(cd "$2" && pwd)
 wine_mode=${3:-}
 
+# awk reads to the end: a reader that stopped early would end tr with
+# SIGPIPE, which pipefail makes a silent failure.
 example=$(tr -d '\r' <"$readme" | awk '
+    done {next}
     /^\$ encoder out.txt hello world$/ {inside = 1}
     /^    > .*encoder\.exe out\.txt hello world/ {inside = 1; windows = 1}
-    inside && (/^```$/ || (windows && /^$/)) {exit}
+    inside && (/^```$/ || (windows && /^$/)) {done = 1; next}
     inside {sub(/^    /, ""); sub(/^> /, "$ "); print}')
 if [ -z "$example" ]; then
     echo "$readme holds no example starting with \"\$ encoder out.txt hello world\""
