@@ -246,8 +246,9 @@ TEST(InterruptedEnding, AnInterruptWhileTheReportWaitsLeavesTheReport) {
     }
 }
 
-// The program started with a soft descriptor limit and some standard
-// descriptors closed; its standard output, when open, is a pipe read here.
+// The program (the testing build unless another is named) started with a
+// soft descriptor limit and some standard descriptors closed; its standard
+// output, when open, is a pipe read here.
 struct LimitedRun {
     Ending ending;
     std::string output;
@@ -256,10 +257,11 @@ struct LimitedRun {
 LimitedRun RunWithDescriptorLimit(rlim_t limit, const std::vector<int>& closed,
                                   const std::vector<std::string>& arguments,
                                   const std::vector<std::string>& environment,
-                                  const std::string& directory) {
+                                  const std::string& directory,
+                                  const char* program = ENCODER_TESTING_PROGRAM) {
     int ends[2];
     EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
-    ExecVectors vectors(ENCODER_TESTING_PROGRAM, arguments, environment);
+    ExecVectors vectors(program, arguments, environment);
     pid_t pid = fork();
     if (pid == 0) {
         int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -350,7 +352,8 @@ std::vector<std::string> Entries(const std::string& folder) {
 // or none at all) leaves the folder as it was: an existing file keeps its
 // content, a new name leaves no file, a link to a missing file leaves the
 // link and no target. With room above 2 the file is written, also through
-// the link. Every limit from 0 to 4, each standard descriptor closed.
+// the link. Every limit from 0 to 4, each standard descriptor closed; the
+// program as it ships.
 TEST(ScarceDescriptors, ARefusedOpenTouchesNothing) {
     if (SANITIZER_BUILD) {
         GTEST_SKIP() << "the sanitizers' start needs descriptors of its own";
@@ -373,8 +376,9 @@ TEST(ScarceDescriptors, ARefusedOpenTouchesNothing) {
                     ASSERT_EQ(symlink("target.txt", (scratch / "out.txt").c_str()), 0);
                     left = {"out.txt"};
                 }
-                LimitedRun run = RunWithDescriptorLimit(
-                    limit, {closed}, {"out.txt", "hello", "world"}, {}, scratch.path());
+                LimitedRun run =
+                    RunWithDescriptorLimit(limit, {closed}, {"out.txt", "hello", "world"}, {},
+                                           scratch.path(), ENCODER_PROGRAM);
                 EXPECT_EQ(run.ending.signal, 0);
                 bool opens = limit >= 4;
                 EXPECT_EQ(run.ending.status, opens ? 0 : 2);
