@@ -111,6 +111,12 @@ bool Start(const TracedStart& start, Tracee* tracee) {
     }
     ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_EXITKILL));
     tracee->at = InstructionPointer(pid);
+    // The runs need the debug registers, which a virtual machine may deny.
+    if (ptrace(PTRACE_POKEUSER, pid, DebugRegister(0), tracee->at) != 0 ||
+        ptrace(PTRACE_POKEUSER, pid, DebugRegister(7), 1L) != 0 ||
+        ptrace(PTRACE_POKEUSER, pid, DebugRegister(7), 0L) != 0) {
+        return false;
+    }
     return true;
 }
 
@@ -278,6 +284,7 @@ SignalledRun RunSignalledAt(const TracedStart& start, const InstructionTrace& tr
     }
     Tracee tracee;
     if (!Start(start, &tracee)) {
+        Discard(&tracee);
         return result;
     }
     if (anchor != 0) {

@@ -1,16 +1,16 @@
 // An interrupt at any instruction of the real encoder: each run is stopped
 // at one instruction of the run a trace recorded (ptrace) and given SIGINT
 // there, in a run of its own, as many at a time as there are cores. Inside
-// the heap's operations the interrupt waits until the operation is done;
-// every run ends with 217 and its whole report, or, once the ending has
-// begun, with the status already set: never a heap error, an access
-// violation or death by a signal. Before the program's fault frame exists
-// the process dies by the interrupt, as the host ends it.
+// the heap's operations and the start-up the interrupt waits until the step
+// is done; every run ends with 217 and its whole report, or, once the
+// ending has begun, with the status already set: never a heap error, an
+// access violation or death by a signal. Before EncoderMain, with no fault
+// frame, the process dies by the interrupt, as the host ends it.
 //
-// The normal suite runs every instruction of the heap's operations and the
-// layer's memory calls in a typical run; ENCODER_INTERRUPT_SWEEP=1 (the
-// --interrupts pass of ./check, on in CI) runs every instruction of it and
-// every k-th of a run of thousands of words.
+// The normal suite runs every instruction of the start and of the heap's
+// operations in a typical run; ENCODER_INTERRUPT_SWEEP=1 (the --interrupts
+// pass of ./check, on in CI) runs every instruction of it and every k-th of
+// a run of thousands of words.
 #include <gtest/gtest.h>
 
 #include <signal.h>
