@@ -55,6 +55,12 @@ const FaultCase Cases[] = {
     // The stack's own range decides, not the stack pointer.
     {"push-into-code", 216, 0, "", "FaultPushIntoCode", 0x6A},
     {"push-near-null", 216, 0, "", "FaultPushNearNull", 0x6A},
+    // Only a page that is not there is the stack failing to grow: code run on
+    // the stack (a no-execute fault) and a write to a read-only page of it
+    // are access violations.
+    {"stack-execute", 216, 0, "", "*"},
+    {"stack-read-only", 216, 0, "", "FaultStackReadOnly"},
+    {"write-between-mappings", 216, 0, "", "FaultWriteBetweenMappings"},
     {"into", 215, 0, "", "FaultInto", 0xCE},
     {"bound", 201, 0, "", "FaultBound", 0x62},
     {"hlt", 218, 0, "", "FaultHalt", 0xF4},
@@ -190,6 +196,72 @@ TEST(FaultProgramStackTest, WideFramesOverflowWhateverTheEnvironment) {
             ProgramRun run = RunProgram(FAULT_PROGRAM, {fault}, options);
             EXPECT_EQ(run.signal, 0) << fault << ", environment " << size;
             EXPECT_EQ(run.status, 202) << fault << ", environment " << size;
+        }
+    }
+}
+
+// A stack overflow is one at every stack limit, from 64 KiB to beyond the
+// address space and none at all (then the stack reaches down to the nearest
+// mapping below it), for small and wide frames, whatever touches a frame
+// first: the pushes of the next call, a byte in its middle, or probes page
+// by page from its top. The limit is the one the program starts with, so
+// that the kernel lays out its memory for it. ulimit -s takes KiB.
+TEST(FaultProgramStackTest, OverflowsAtEveryLimitFrameAndStyle) {
+    if (SANITIZER_BUILD) {
+        GTEST_SKIP() << "the sanitizers' shadow memory takes much of the address space";
+    }
+    ProgramImage image;
+    ASSERT_TRUE(LoadProgramImage(FAULT_PROGRAM, &image));
+    const uint64_t KiB = 1024;
+    const std::string limits[] = {std::to_string(64 * KiB),
+                                  std::to_string(1024 * KiB),
+                                  std::to_string(8192 * KiB),
+                                  std::to_string(1024 * 1024 * KiB),
+                                  std::to_string(2000000 * KiB),
+                                  std::to_string(3 * 1024 * 1024 * KiB),
+                                  std::to_string(3000000000 * KiB),
+                                  std::to_string(4294967294 * KiB),
+                                  "unlimited"};
+    const char* frames[] = {"256", "16384", "262144", "1044480"};
+    const char* styles[] = {"stack-call", "stack-middle", "stack-probe"};
+    for (const std::string& limit : limits) {
+        for (const char* frame : frames) {
+            for (const char* style : styles) {
+                SCOPED_TRACE(std::string(style) + ", frames of " + frame + ", limit " + limit);
+                ProgramRun run = RunProgram("/usr/bin/prlimit",
+                                            {"--stack=" + limit, FAULT_PROGRAM, style, frame});
+                EXPECT_EQ(run.signal, 0);
+                EXPECT_EQ(run.status, 202);
+                ReportLine report;
+                ASSERT_TRUE(ParseReportLine(run.output, &report)) << run.output << run.errors;
+                EXPECT_EQ(FunctionAt(image, image.codeStart + report.offset), "StackDescend");
+            }
+        }
+    }
+}
+
+// At every limit an access out of the stack's reach, or one that is no
+// growing of it, stays an access violation: the null page, code, between
+// other mappings; code run on the stack, a read-only page of it.
+TEST(FaultProgramStackTest, OtherFaultsStayAccessViolationsAtEveryLimit) {
+    if (SANITIZER_BUILD) {
+        GTEST_SKIP() << "the sanitizers' shadow memory takes much of the address space";
+    }
+    ProgramImage image;
+    ASSERT_TRUE(LoadProgramImage(FAULT_PROGRAM, &image));
+    const char* limits[] = {"65536", "8388608", "3221225472", "unlimited"};
+    const char* faults[] = {"null-write",     "push-into-code",
+                            "push-near-null", "write-between-mappings",
+                            "stack-execute",  "stack-read-only"};
+    for (const char* limit : limits) {
+        for (const char* fault : faults) {
+            SCOPED_TRACE(std::string(fault) + ", limit " + limit);
+            ProgramRun run = RunProgram("/usr/bin/prlimit",
+                                        {std::string("--stack=") + limit, FAULT_PROGRAM, fault});
+            EXPECT_EQ(run.signal, 0);
+            EXPECT_EQ(run.status, 216);
+            ReportLine report;
+            EXPECT_TRUE(ParseReportLine(run.output, &report)) << run.output << run.errors;
         }
     }
 }
