@@ -3,6 +3,7 @@
 // report's offset names the function that faulted in the binary's symbols.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ptrace.h>
@@ -342,6 +343,91 @@ TEST(FaultProgramInterruptTest, AnIgnoredInterruptInTheMidstOfTheStartIsIgnored)
     EXPECT_TRUE(WIFEXITED(raw)) << "died by signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
     if (WIFEXITED(raw)) {
         EXPECT_EQ(WEXITSTATUS(raw), 0);
+    }
+}
+
+// Runs the fault program with one fault, refusing the start's rt_sigaction
+// for signal (ptrace: the call is skipped and fails with EINVAL); the wait
+// status, or -1 when ptrace is not allowed here.
+int RunWithActionRefused(int signal, const char* fault) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+            _exit(125);
+        }
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        execl(FAULT_PROGRAM, FAULT_PROGRAM, fault, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int raw = 0;
+    if (pid < 0 || waitpid(pid, &raw, 0) != pid || !WIFSTOPPED(raw)) {
+        return -1;
+    }
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD));
+    bool entering = true, skipped = false;
+    for (;;) {
+        if (ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr) != 0 || waitpid(pid, &raw, 0) != pid ||
+            !WIFSTOPPED(raw)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &raw, 0);
+            return -1;
+        }
+        if (WSTOPSIG(raw) != (SIGTRAP | 0x80)) {
+            continue;
+        }
+        user_regs_struct registers;
+        ptrace(PTRACE_GETREGS, pid, nullptr, &registers);
+        if (skipped) {
+            // The skipped call's return: it failed.
+            registers.eax = -EINVAL;
+            ptrace(PTRACE_SETREGS, pid, nullptr, &registers);
+            break;
+        }
+        if (entering && registers.orig_eax == 174 && static_cast<int>(registers.ebx) == signal) {
+            registers.orig_eax = -1; // no call at all
+            ptrace(PTRACE_SETREGS, pid, nullptr, &registers);
+            skipped = true;
+        }
+        entering = !entering;
+    }
+    ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+    if (waitpid(pid, &raw, 0) != pid) {
+        return -1;
+    }
+    return raw;
+}
+
+// A handler the kernel refuses at the start leaves its kind of fault to the
+// host: the process ends by that signal's default action, without a report,
+// as for an exception outside the table. The other kinds keep their numbers.
+TEST(FaultProgramStartTest, AHandlerTheKernelRefusesLeavesItsFaultsToTheHost) {
+    struct Case {
+        int refused;
+        const char* fault;
+        int signal; // the signal it dies by, else 0
+        int status;
+    };
+    const Case cases[] = {
+        {SIGSEGV, "null-write", SIGSEGV, 0}, {SIGSEGV, "int-divide", 0, 200},
+        {SIGFPE, "int-divide", SIGFPE, 0},   {SIGFPE, "null-write", 0, 216},
+        {SIGINT, "interrupt", SIGINT, 0},    {SIGINT, "null-write", 0, 216},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fault) + " with signal " + std::to_string(c.refused) +
+                     " refused");
+        int raw = RunWithActionRefused(c.refused, c.fault);
+        if (raw == -1 || (WIFEXITED(raw) && WEXITSTATUS(raw) == 125)) {
+            GTEST_SKIP() << "ptrace is not allowed here";
+        }
+        if (c.signal != 0) {
+            ASSERT_TRUE(WIFSIGNALED(raw)) << "exit status " << WEXITSTATUS(raw);
+            EXPECT_EQ(WTERMSIG(raw), c.signal);
+        } else {
+            ASSERT_TRUE(WIFEXITED(raw)) << "signal " << WTERMSIG(raw);
+            EXPECT_EQ(WEXITSTATUS(raw), c.status);
+        }
     }
 }
 
