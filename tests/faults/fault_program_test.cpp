@@ -346,10 +346,15 @@ TEST(FaultProgramInterruptTest, AnIgnoredInterruptInTheMidstOfTheStartIsIgnored)
     }
 }
 
-// Runs the fault program with one fault, refusing the start's rt_sigaction
-// for signal (ptrace: the call is skipped and fails with EINVAL); the wait
-// status, or -1 when ptrace is not allowed here.
-int RunWithActionRefused(int signal, const char* fault) {
+// The calls of the start a test refuses.
+constexpr long SignalActionCall = 174; // rt_sigaction
+constexpr long SignalStackCall = 186;  // sigaltstack
+
+// Runs the fault program with one fault, refusing the start's first call
+// of that number (for rt_sigaction, the one for signal): ptrace skips it
+// and makes it fail with EINVAL. The wait status, or -1 when ptrace is not
+// allowed here.
+int RunWithCallRefused(long call, int signal, const char* fault) {
     pid_t pid = fork();
     if (pid == 0) {
         if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
@@ -385,7 +390,8 @@ int RunWithActionRefused(int signal, const char* fault) {
             ptrace(PTRACE_SETREGS, pid, nullptr, &registers);
             break;
         }
-        if (entering && registers.orig_eax == 174 && static_cast<int>(registers.ebx) == signal) {
+        if (entering && registers.orig_eax == call &&
+            (call != SignalActionCall || static_cast<int>(registers.ebx) == signal)) {
             registers.orig_eax = -1; // no call at all
             ptrace(PTRACE_SETREGS, pid, nullptr, &registers);
             skipped = true;
@@ -402,22 +408,30 @@ int RunWithActionRefused(int signal, const char* fault) {
 // A handler the kernel refuses at the start leaves its kind of fault to the
 // host: the process ends by that signal's default action, without a report,
 // as for an exception outside the table. The other kinds keep their numbers.
+// Without the alternate stack only a stack overflow, which leaves the
+// handler no room, ends so.
 TEST(FaultProgramStartTest, AHandlerTheKernelRefusesLeavesItsFaultsToTheHost) {
     struct Case {
+        long call;
         int refused;
         const char* fault;
         int signal; // the signal it dies by, else 0
         int status;
     };
     const Case cases[] = {
-        {SIGSEGV, "null-write", SIGSEGV, 0}, {SIGSEGV, "int-divide", 0, 200},
-        {SIGFPE, "int-divide", SIGFPE, 0},   {SIGFPE, "null-write", 0, 216},
-        {SIGINT, "interrupt", SIGINT, 0},    {SIGINT, "null-write", 0, 216},
+        {SignalActionCall, SIGSEGV, "null-write", SIGSEGV, 0},
+        {SignalActionCall, SIGSEGV, "int-divide", 0, 200},
+        {SignalActionCall, SIGFPE, "int-divide", SIGFPE, 0},
+        {SignalActionCall, SIGFPE, "null-write", 0, 216},
+        {SignalActionCall, SIGINT, "interrupt", SIGINT, 0},
+        {SignalActionCall, SIGINT, "null-write", 0, 216},
+        {SignalStackCall, 0, "stack-overflow", SIGSEGV, 0},
+        {SignalStackCall, 0, "null-write", 0, 216},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.fault) + " with signal " + std::to_string(c.refused) +
-                     " refused");
-        int raw = RunWithActionRefused(c.refused, c.fault);
+        SCOPED_TRACE(std::string(c.fault) + " with call " + std::to_string(c.call) + " (" +
+                     std::to_string(c.refused) + ") refused");
+        int raw = RunWithCallRefused(c.call, c.refused, c.fault);
         if (raw == -1 || (WIFEXITED(raw) && WEXITSTATUS(raw) == 125)) {
             GTEST_SKIP() << "ptrace is not allowed here";
         }
