@@ -239,6 +239,11 @@ TEST(FaultProgramStackTest, OverflowsAtEveryLimitFrameAndStyle) {
             }
         }
     }
+    // The reach is asked of the kernel without a descriptor: the same with
+    // none free (descriptors 0, 1 and 2 use up a limit of 3).
+    ProgramRun run = RunProgram("/usr/bin/prlimit", {"--nofile=3", "--stack=unlimited",
+                                                     FAULT_PROGRAM, "stack-middle", "262144"});
+    EXPECT_EQ(run.status, 202) << "with no descriptor free";
 }
 
 // At every limit an access out of the stack's reach, or one that is no
