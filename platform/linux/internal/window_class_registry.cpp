@@ -3,7 +3,6 @@
 
 WindowClassEntry WindowClasses[WindowClassCapacity];
 SIZE_T WindowClassesReached;
-void (*PinModuleOf)(const void* address);
 
 bool IsClassName(LPCSTR name) {
     return reinterpret_cast<ULONG_PTR>(name) >= 0x10000;

@@ -2,7 +2,6 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/linux/internal/error_map.h"
-#include "platform/linux/internal/failure_point.h"
 #include "platform/linux/internal/file_type.h"
 #include "platform/linux/internal/handles.h"
 #include "platform/linux/internal/last_error.h"
@@ -120,9 +119,6 @@ Opened CreateAlways(const char* name, int flags, bool* existed, DWORD* fileType)
 // (OPEN_EXISTING); any other disposition is refused as a bad parameter.
 extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD, SECURITY_ATTRIBUTES*,
                                      DWORD disposition, DWORD, HANDLE) {
-    if (FailureDue("CreateFileA")) {
-        return INVALID_HANDLE_VALUE;
-    }
     if (name == nullptr || (disposition != CREATE_ALWAYS && disposition != OPEN_EXISTING)) {
         StoreLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;

@@ -1,7 +1,6 @@
 // GetModuleFileNameA.
 #include "platform/errors.h"
 #include "platform/linux/internal/executable_path.h"
-#include "platform/linux/internal/failure_point.h"
 #include "platform/linux/internal/last_error.h"
 #include "platform/linux/internal/module_image.h"
 #include "platform/linux/internal/text.h"
@@ -12,9 +11,6 @@
 // A buffer too small gets the path cut to fit with its terminating NUL; the
 // result is then the buffer's size and the error ERROR_INSUFFICIENT_BUFFER.
 extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
-    if (FailureDue("GetModuleFileNameA")) {
-        return 0;
-    }
     if (module != nullptr && module != MainModuleImage()) {
         StoreLastError(ERROR_MOD_NOT_FOUND);
         return 0;

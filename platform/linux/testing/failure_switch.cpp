@@ -2,8 +2,6 @@
 #include "platform/testing/failure_switch.h"
 
 #include "platform/errors.h"
-#include "platform/linux/internal/environment.h"
-#include "platform/linux/internal/failure_point.h"
 #include "platform/linux/internal/last_error.h"
 #include "platform/linux/internal/live_blocks.h"
 #include "platform/linux/internal/text.h"
@@ -11,6 +9,7 @@
 #include "platform/linux/kernel/process.h"
 #include "platform/linux/kernel/signals.h"
 #include "platform/linux/testing/environment_value.h"
+#include "platform/linux/testing/failure_point.h"
 
 namespace {
 
@@ -354,6 +353,6 @@ long LocalBlocksHeld(void) {
     return LocalBlockCount;
 }
 
-long LiveTableMappings(void) {
-    return LiveTableMapped;
+SIZE_T LiveTableSlots(void) {
+    return LiveTableCapacity;
 }

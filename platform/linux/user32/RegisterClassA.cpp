@@ -1,6 +1,5 @@
 // RegisterClassA.
 #include "platform/errors.h"
-#include "platform/linux/internal/failure_point.h"
 #include "platform/linux/internal/last_error.h"
 #include "platform/linux/internal/text.h"
 #include "platform/linux/internal/window_class_registry.h"
@@ -26,9 +25,6 @@ WindowClassEntry* FreeEntry() {
 } // namespace
 
 extern "C" ATOM WINAPI RegisterClassA(const WNDCLASSA* record) {
-    if (FailureDue("RegisterClassA")) {
-        return 0;
-    }
     if (!IsClassName(record->lpszClassName) || record->lpszMenuName != nullptr ||
         record->lpfnWndProc == nullptr) {
         StoreLastError(ERROR_INVALID_PARAMETER);
@@ -52,9 +48,6 @@ extern "C" ATOM WINAPI RegisterClassA(const WNDCLASSA* record) {
     CopyMemory(entry->name, record->lpszClassName, length + 1);
     entry->instance = record->hInstance;
     entry->record = *record;
-    if (PinModuleOf != nullptr) {
-        PinModuleOf(reinterpret_cast<const void*>(record->lpfnWndProc));
-    }
     entry->used = true;
     return static_cast<ATOM>(FirstClassAtom + (entry - WindowClasses));
 }

@@ -1,13 +1,9 @@
 // UnregisterClassA.
 #include "platform/errors.h"
-#include "platform/linux/internal/failure_point.h"
 #include "platform/linux/internal/last_error.h"
 #include "platform/linux/internal/window_class_registry.h"
 
 extern "C" BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
-    if (FailureDue("UnregisterClassA")) {
-        return FALSE;
-    }
     if (!IsClassName(className)) {
         StoreLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
