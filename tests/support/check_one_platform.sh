@@ -15,7 +15,7 @@ while [ "$1" != -- ]; do shipped+=("$1"); shift; done
 shift
 # NAME SIZE for each function a file defines.
 functions() {
-    nm -S --defined-only "$1" 2>/dev/null | awk 'NF == 4 && $3 ~ /^[Tt]$/ {print $4, $2}' | sort -u
+    nm -S --defined-only "$1" 2>/dev/null | awk 'NF == 4 && $3 == "T" {print $4, $2}' | sort -u
 }
 own=$(functions "$archive")
 status=0
