@@ -94,7 +94,7 @@ void StartExceptionDispatch(void) {
     kernel::AddSignal(&writes, kernel::SignalFileSize);
     kernel::SignalSet inherited = {};
     kernel::SetSignalMask(kernel::MaskBlock, &writes, &inherited);
-    if ((inherited.bits[0] & faults.bits[0]) != 0) {
+    if (kernel::SharesSignal(inherited, faults)) {
         kernel::SetSignalMask(kernel::MaskUnblock, &faults, nullptr);
     }
 }

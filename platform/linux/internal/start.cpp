@@ -22,9 +22,9 @@ namespace {
     };
     add(name);
     add(": command line of ");
-    n += FormatDecimal(length, message + n);
+    n += DecimalDigits(length, message + n);
     add(" characters is longer than ");
-    n += FormatDecimal(MaxCommandLine, message + n);
+    n += DecimalDigits(MaxCommandLine, message + n);
     add("\n");
     kernel::Write(2, message, n);
     kernel::ExitGroup(126);

@@ -37,3 +37,8 @@ bool IsClassName(LPCSTR name);
 
 // The entry keyed (instance, name), or null; name is text.
 WindowClassEntry* FindWindowClass(HINSTANCE instance, LPCSTR name);
+// The registered class a caller names, as GetClassInfoA and
+// UnregisterClassA look it up: null, with the last error set, for a name
+// that is no text (ERROR_INVALID_PARAMETER) or no class registered
+// (ERROR_CLASS_DOES_NOT_EXIST).
+WindowClassEntry* FindRegisteredClass(HINSTANCE instance, LPCSTR name);

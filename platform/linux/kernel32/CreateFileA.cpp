@@ -1,4 +1,3 @@
-// CreateFileA.
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/linux/internal/error_map.h"
@@ -28,7 +27,7 @@ DWORD MissingError(const char* name) {
         return ERROR_PATH_NOT_FOUND;
     }
     char folder[LongestPath];
-    CopyMemory(folder, name, slash - 1);
+    CopyBlock(folder, name, slash - 1);
     folder[slash - 1] = 0;
     kernel::FileStatus status;
     if (!kernel::Failed(kernel::Stat(folder, &status)) &&

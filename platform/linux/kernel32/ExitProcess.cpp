@@ -1,4 +1,3 @@
-// ExitProcess.
 #include "platform/linux/kernel/process.h"
 #include "platform/process.h"
 

@@ -1,4 +1,3 @@
-// GetModuleFileNameA.
 #include "platform/errors.h"
 #include "platform/linux/internal/executable_path.h"
 #include "platform/linux/internal/last_error.h"
@@ -26,10 +25,10 @@ extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD s
         return 0;
     }
     if (static_cast<DWORD>(length) < size) {
-        CopyMemory(buffer, path, static_cast<SIZE_T>(length) + 1);
+        CopyBlock(buffer, path, static_cast<SIZE_T>(length) + 1);
         return static_cast<DWORD>(length);
     }
-    CopyMemory(buffer, path, size - 1);
+    CopyBlock(buffer, path, size - 1);
     buffer[size - 1] = 0;
     StoreLastError(ERROR_INSUFFICIENT_BUFFER);
     return size;

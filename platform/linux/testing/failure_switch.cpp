@@ -91,7 +91,7 @@ bool AddPlan(const char* function, SIZE_T nameLength, unsigned k, DWORD error, b
         return false;
     }
     Plan& plan = plans[planCount++];
-    CopyMemory(plan.function, function, nameLength);
+    CopyBlock(plan.function, function, nameLength);
     plan.function[nameLength] = 0;
     plan.at = CallsOf(plan.function) + k;
     plan.error = error;
@@ -246,7 +246,7 @@ bool FailureDue(const char* function) {
     if (entry == nullptr && functionCount < MaxFunctions &&
         TextLength(function) < sizeof functions[0].name) {
         entry = &functions[functionCount++];
-        CopyMemory(entry->name, function, TextLength(function) + 1);
+        CopyBlock(entry->name, function, TextLength(function) + 1);
         entry->calls = 0;
     }
     unsigned calls = 0;
@@ -317,10 +317,10 @@ void WriteProbeReport(void) {
             add("calls ");
             add(sorted[i]->name);
             add(" ");
-            n += FormatDecimal(sorted[i]->calls, line + n);
+            n += DecimalDigits(sorted[i]->calls, line + n);
         } else {
             add("local-blocks ");
-            n += FormatDecimal(static_cast<unsigned long>(LocalBlockCount), line + n);
+            n += DecimalDigits(static_cast<unsigned long>(LocalBlockCount), line + n);
         }
         add("\n");
         WriteError(line, n);

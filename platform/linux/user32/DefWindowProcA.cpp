@@ -1,4 +1,3 @@
-// DefWindowProcA.
 #include "platform/window_class.h"
 
 extern "C" LRESULT WINAPI DefWindowProcA(HWND, UINT message, WPARAM, LPARAM) {

@@ -1,4 +1,3 @@
-// RegisterClassA.
 #include "platform/errors.h"
 #include "platform/linux/internal/last_error.h"
 #include "platform/linux/internal/text.h"
@@ -45,7 +44,7 @@ extern "C" ATOM WINAPI RegisterClassA(const WNDCLASSA* record) {
         return 0;
     }
     // The caller's name may go once this returns: keep a copy.
-    CopyMemory(entry->name, record->lpszClassName, length + 1);
+    CopyBlock(entry->name, record->lpszClassName, length + 1);
     entry->instance = record->hInstance;
     entry->record = *record;
     entry->used = true;
