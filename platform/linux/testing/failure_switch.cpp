@@ -30,33 +30,10 @@ struct Plan {
 constexpr unsigned MaxFunctions = 128;
 constexpr unsigned MaxPlans = 64;
 
-// Every function that has the switch's hook, and "*" for any of them: a plan
-// naming anything else is a typo that would test nothing.
-constexpr const char* KnownFunctions[] = {
-    "*",
-    "CloseHandle",
-    "CreateFileA",
-    "DefWindowProcA",
-    "ExitProcess",
-    "GetClassInfoA",
-    "GetCommandLineA",
-    "GetFileSize",
-    "GetFileType",
-    "GetLastError",
-    "GetModuleFileNameA",
-    "GetModuleHandleA",
-    "GetStdHandle",
-    "LocalAlloc",
-    "LocalFree",
-    "LocalSize",
-    "ReadFile",
-    "RegisterClassA",
-    "SetEndOfFile",
-    "SetFilePointer",
-    "SetLastError",
-    "UnregisterClassA",
-    "WriteFile",
-};
+// The functions the link wraps (PLATFORM_WRAPPED_ENTRIES in CMakeLists.txt,
+// given as one text of names, each followed by a space), and "*" for any of
+// them: a plan naming anything else is a typo that would test nothing.
+constexpr const char* WrappedFunctions = PLATFORM_WRAPPED_NAMES;
 
 FunctionCalls functions[MaxFunctions];
 unsigned functionCount;
@@ -113,10 +90,22 @@ bool IsWord(const char* text, SIZE_T length, const char* word) {
 }
 
 bool IsKnownFunction(const char* name, SIZE_T length) {
-    for (const char* known : KnownFunctions) {
-        if (IsWord(name, length, known)) {
+    if (IsWord(name, length, "*")) {
+        return true;
+    }
+    for (const char* known = WrappedFunctions; *known != 0;) {
+        SIZE_T n = 0;
+        while (known[n] != ' ') {
+            ++n;
+        }
+        SIZE_T same = 0;
+        while (same < n && same < length && known[same] == name[same]) {
+            ++same;
+        }
+        if (same == n && n == length) {
             return true;
         }
+        known += n + 1;
     }
     return false;
 }
