@@ -1,6 +1,6 @@
 // Small text and byte helpers of the Linux layer, which links no C library.
 // The layer is below the runtime and may not call the runtime's own
-// (support/bytes.h, textfile's FormatDecimal); memcpy and memset are for the
+// (support/bytes.h, textfile's DecimalDigits); memcpy and memset are for the
 // copies the compiler writes (compiler_support/). So the layer keeps this
 // one copy of its own, under names of its own.
 #pragma once

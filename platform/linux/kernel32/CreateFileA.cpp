@@ -109,9 +109,9 @@ constexpr int MostLinks = 40; // as many as the kernel follows in one name
                 return {-kernel::ErrorNameTooLong, false, true};
             }
             if (at != path) {
-                CopyMemory(path, at, folder);
+                CopyBlock(path, at, folder);
             }
-            CopyMemory(path + folder, target, static_cast<SIZE_T>(length));
+            CopyBlock(path + folder, target, static_cast<SIZE_T>(length));
             path[folder + static_cast<SIZE_T>(length)] = 0;
             at = path;
         }
