@@ -1,4 +1,3 @@
-// CreateFileA.
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/linux/internal/error_map.h"

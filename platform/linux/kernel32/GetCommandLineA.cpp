@@ -1,4 +1,3 @@
-// GetCommandLineA.
 #include "platform/linux/internal/command_line.h"
 #include "platform/linux/internal/failure_point.h"
 #include "platform/process.h"

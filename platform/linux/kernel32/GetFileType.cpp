@@ -1,4 +1,3 @@
-// GetFileType.
 #include "platform/linux/internal/file_status.h"
 #include "platform/linux/internal/file_type.h"
 #include "platform/linux/internal/handles.h"

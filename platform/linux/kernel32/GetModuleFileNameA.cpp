@@ -1,4 +1,3 @@
-// GetModuleFileNameA.
 #include "platform/errors.h"
 #include "platform/linux/internal/executable_path.h"
 #include "platform/linux/internal/failure_point.h"

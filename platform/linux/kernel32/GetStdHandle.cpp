@@ -1,4 +1,3 @@
-// GetStdHandle.
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/linux/internal/failure_point.h"

@@ -1,4 +1,3 @@
-// LocalFree.
 #include "platform/errors.h"
 #include "platform/linux/internal/failure_point.h"
 #include "platform/linux/internal/last_error.h"

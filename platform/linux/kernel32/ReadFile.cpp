@@ -1,4 +1,3 @@
-// ReadFile.
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/linux/internal/last_error.h"

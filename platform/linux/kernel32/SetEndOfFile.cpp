@@ -1,4 +1,3 @@
-// SetEndOfFile.
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/linux/internal/handles.h"

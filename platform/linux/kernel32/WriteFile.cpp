@@ -1,4 +1,3 @@
-// WriteFile.
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/linux/internal/handles.h"
