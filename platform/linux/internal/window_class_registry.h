@@ -31,10 +31,8 @@ bool IsClassName(LPCSTR name);
 
 // The entry keyed (instance, name), or null; name is text.
 WindowClassEntry* FindWindowClass(HINSTANCE instance, LPCSTR name);
-
-// Keeps loaded, for the life of the process, the module that holds code at
-// address: a registered class outlives any one module, so its window
-// procedure must stay callable. Null, and not part of the layer: a host that
-// loads modules (the tests of shared objects) sets it with its dynamic loader
-// (testing/window_class_pin.cpp); a program that loads none has no use for it.
-extern void (*PinModuleOf)(const void* address);
+// The registered class a caller names, as GetClassInfoA and
+// UnregisterClassA look it up: null, with the last error set, for a name
+// that is no text (ERROR_INVALID_PARAMETER) or no class registered
+// (ERROR_CLASS_DOES_NOT_EXIST).
+WindowClassEntry* FindRegisteredClass(HINSTANCE instance, LPCSTR name);

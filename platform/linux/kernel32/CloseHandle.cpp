@@ -6,7 +6,7 @@
 #include "platform/linux/kernel/files.h"
 
 extern "C" BOOL WINAPI CloseHandle(HANDLE object) {
-    int fd = CallDescriptor("CloseHandle", object);
+    int fd = DescriptorOfHandle(object);
     if (fd < 0) {
         return FALSE;
     }

@@ -10,7 +10,7 @@
 // A file the layer opened has its type in the handle table (a descriptor's
 // type cannot change); any other descriptor is asked of the kernel.
 extern "C" DWORD WINAPI GetFileType(HANDLE file) {
-    int fd = CallDescriptor("GetFileType", file);
+    int fd = DescriptorOfHandle(file);
     if (fd < 0) {
         return FILE_TYPE_UNKNOWN;
     }

@@ -5,7 +5,7 @@
 #include "platform/linux/kernel/files.h"
 
 extern "C" BOOL WINAPI SetEndOfFile(HANDLE file) {
-    int fd = CallDescriptor("SetEndOfFile", file);
+    int fd = DescriptorOfHandle(file);
     if (fd < 0) {
         return FALSE;
     }
