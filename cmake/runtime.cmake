@@ -60,6 +60,11 @@ function(runtime_archive name)
   endforeach()
   set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  # The Linux layer holds an interrupt back while the steps the link places
+  # in held code run (held_code.ld).
+  if(NOT WIN32)
+    target_link_options(${name} INTERFACE "-Wl,-T,${CMAKE_CURRENT_FUNCTION_LIST_DIR}/held_code.ld")
+  endif()
 endfunction()
 
 # The runtime is position-dependent code (its addresses in reports map

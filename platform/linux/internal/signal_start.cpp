@@ -3,6 +3,7 @@
 #include "platform/linux/internal/dispatch_exception.h"
 #include "platform/linux/internal/exception_i386.h"
 #include "platform/linux/internal/exception_translate.h"
+#include "platform/linux/internal/interrupt_hold.h"
 #include "platform/linux/internal/unhandled.h"
 #include "platform/linux/kernel/memory.h"
 #include "platform/linux/kernel/signals.h"
@@ -41,6 +42,11 @@ void OnHostSignal(int signal, kernel::SignalInfo* info, void* host) {
         DieBySignal(signal);
     }
     kernel::UserContext* interrupted = static_cast<kernel::UserContext*>(host);
+    // An interrupt inside held code waits until that code is done.
+    signal = HeldSignal(signal, interrupted);
+    if (signal == 0) {
+        return;
+    }
     EXCEPTION_RECORD record;
     CONTEXT context;
     TranslateHostSignal(signal, info, interrupted, &record, &context);
