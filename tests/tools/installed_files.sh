@@ -1,5 +1,4 @@
-# Shared by check_install.sh and check_package.sh: what an install of the
-# Linux build holds, and the checks made on such a tree. Sourced, not run.
+# Used by check_install.sh: what an install of the Linux build holds, and the checks made on such a tree. Sourced, not run.
 
 # installed_tree_listing TREE: "KIND PATH" of every entry under TREE, the
 # debug files' build IDs written as BUILD-ID.
@@ -19,8 +18,6 @@ d ./lib/debug/.build-id/BUILD-ID
 d ./share
 d ./share/doc
 d ./share/doc/encoder
-d ./share/lintian
-d ./share/lintian/overrides
 d ./share/man
 d ./share/man/man1
 f ./bin/decode
@@ -28,7 +25,6 @@ f ./bin/encoder
 f ./lib/debug/.build-id/BUILD-ID
 f ./share/doc/encoder/changelog.gz
 f ./share/doc/encoder/copyright
-f ./share/lintian/overrides/encoder
 f ./share/man/man1/decode.1.gz
 f ./share/man/man1/encoder.1.gz
 LIST
