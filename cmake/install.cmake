@@ -116,6 +116,7 @@ endforeach()
 # The changelog (debian/changelog, the one changelog of the project) and
 # the copyright file in the machine-readable format, as the Debian package
 # carries them.
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/doc)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/doc/changelog.gz
   COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/debian/changelog
     > ${PROJECT_BINARY_DIR}/doc/changelog.gz
