@@ -9,10 +9,8 @@ ENCODER_BUILD=${ENCODER_BUILD:-$ENCODER_ROOT/build}
 BUILD_PACKAGES=(cmake make g++-multilib)
 
 # Debian packages of the test suite: GoogleTest's sources, clang-format for
-# the formatting check, man and groff for the manual pages' check. In CI also
-# lintian, for the Debian package's check.
+# the formatting check, man and groff for the manual pages' check.
 TEST_PACKAGES=(googletest clang-format man-db groff-base)
-[ "${CI:-}" = true ] && TEST_PACKAGES+=(lintian)
 
 # Debian packages of the Windows build and its conformance suite: the
 # i686-w64-mingw32 cross compiler and binutils, and Wine for i386 (the i386
