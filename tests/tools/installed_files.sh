@@ -1,4 +1,6 @@
-# Used by check_install.sh: what an install of the Linux build holds, and the checks made on such a tree. Sourced, not run.
+# shellcheck shell=bash
+# Used by check_install.sh: what an install of the Linux build holds, and
+# the checks made on such a tree. Sourced, not run.
 
 # installed_tree_listing TREE: "KIND PATH" of every entry under TREE, the
 # debug files' build IDs written as BUILD-ID.
