@@ -1,21 +1,11 @@
-# The sanitizer build (ENCODER_SANITIZE). Two passes in one build:
-#
-# - The platform and the host code (ENCODER_KIND, cmake/runtime.cmake: the
-#   tests, their helpers and hosts) are built with AddressSanitizer and
-#   UndefinedBehaviorSanitizer and report through their runtimes. The
-#   sanitizers' runtimes cannot be linked statically, so executables link
-#   dynamically in this build (platform_program links none statically).
-# - The runtime's code (ENCODER_KIND runtime: the runtime, and decode, which
-#   is built as the runtime is) is built with UndefinedBehaviorSanitizer in
-#   trap mode: a failed check is a ud2 in place, with no sanitizer runtime
-#   behind it (the runtime still calls nothing but the platform). A ud2 is an
-#   illegal instruction, which the fault handler does not take: the process
-#   dies by SIGILL, with no report line and no clean-up run, as the host ends
-#   it for any exception outside the run-time error table. The runtime is not
-#   built with AddressSanitizer: its block heap marks what no caller may
-#   touch through the sanitizer's manual poisoning interface instead
-#   (ENCODER_HEAP_POISONING, heap/heap_poisoning.h), and the instrumented
-#   code above checks every access against those marks.
+# The sanitizer build (ENCODER_SANITIZE); HACKING.md ("The sanitizer and
+# fuzz passes") describes its checks. The platform and the host code
+# (ENCODER_KIND, cmake/runtime.cmake) get AddressSanitizer and
+# UndefinedBehaviorSanitizer with their runtimes, which cannot be linked
+# statically, so executables link dynamically in this build. The runtime's
+# code (ENCODER_KIND runtime, decode too) gets UndefinedBehaviorSanitizer in
+# trap mode, with no runtime behind it, and the heap's marks
+# (ENCODER_HEAP_POISONING).
 #
 # Null pointers are left to the processor in both: the tests' deliberate
 # access violations (the failure switch's faults among them) must reach the
@@ -35,26 +25,20 @@ set(ENCODER_RUNTIME_SANITIZE_FLAGS
   -fsanitize=shift,signed-integer-overflow,bounds,alignment,object-size,pointer-overflow,unreachable,return,vla-bound,bool,enum,builtin,nonnull-attribute,returns-nonnull-attribute
   -fsanitize-undefined-trap-on-error -DENCODER_HEAP_POISONING=1)
 
-function(encoder_sanitize_directory directory)
-  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(target ${targets})
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
-      continue()
-    endif()
-    get_target_property(kind ${target} ENCODER_KIND)
-    if(kind STREQUAL "runtime")
-      target_compile_options(${target} PRIVATE ${ENCODER_RUNTIME_SANITIZE_FLAGS})
-    else()
-      target_compile_options(${target} PRIVATE ${ENCODER_SANITIZE_FLAGS})
-    endif()
-    if(type STREQUAL "EXECUTABLE" OR type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
-      target_link_options(${target} PRIVATE -fsanitize=address,undefined)
-      target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/sanitize/default_options.cpp)
-    endif()
-  endforeach()
-  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
-  foreach(subdirectory ${subdirectories})
-    encoder_sanitize_directory(${subdirectory})
-  endforeach()
-endfunction()
+# Each target says what it is (ENCODER_KIND, cmake/runtime.cmake); the
+# options below read it when the build is generated, so this file, included
+# before any folder, configures every target without touching one. The
+# programs and modules also link the sanitizers' default options
+# (tests/sanitize/default_options.cpp), which their runtimes look up.
+set(kind $<TARGET_PROPERTY:ENCODER_KIND>)
+foreach(flag IN LISTS ENCODER_RUNTIME_SANITIZE_FLAGS)
+  add_compile_options("$<$<STREQUAL:${kind},runtime>:${flag}>")
+endforeach()
+foreach(flag IN LISTS ENCODER_SANITIZE_FLAGS)
+  add_compile_options("$<$<NOT:$<STREQUAL:${kind},runtime>>:${flag}>")
+endforeach()
+add_library(sanitizer_default_options STATIC
+  ${PROJECT_SOURCE_DIR}/tests/sanitize/default_options.cpp)
+add_link_options(-fsanitize=address,undefined
+  -Wl,--undefined=__asan_default_options,--undefined=__ubsan_default_options)
+link_libraries(sanitizer_default_options)

@@ -1,4 +1,4 @@
-// GetFileSize. The programs ask without a high part; asking with one is a bad
+// The programs ask without a high part; asking with one is a bad
 // parameter. A size the low part alone does not carry is refused: its low
 // part would pass for another size, and 4 GiB - 1 for a failure.
 #include "platform/errors.h"
@@ -9,7 +9,7 @@
 #include "platform/linux/kernel/files.h"
 
 extern "C" DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh) {
-    int fd = CallDescriptor("GetFileSize", file);
+    int fd = DescriptorOfHandle(file);
     if (fd < 0) {
         return INVALID_FILE_SIZE;
     }
