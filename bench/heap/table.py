@@ -59,7 +59,7 @@ def main():
     print()
     print("| workload | heap | malloc | ratio (each series) | spread |")
     print("|---|---|---|---|---|")
-    worst = 0.0
+    over = []  # workloads whose largest series is above the budget
     for name, label, *argument in WORKLOADS:
         suffix = argument[0] if argument else ""
         ratios, heaps, hosts, pairs = [], [], [], []
@@ -71,8 +71,8 @@ def main():
             hosts.append(m)
             ratios.append(h / m)
             pairs += [heap[i] / host[i] for i in heap if i in host]
-        if name + suffix not in UNBUDGETED:
-            worst = max(worst, max(ratios))
+        if name + suffix not in UNBUDGETED and max(ratios) > 1.0:
+            over.append(f"{label} (largest series {max(ratios):.2f})")
         print(f"| {label} | {statistics.median(heaps) / 1000:.1f} µs |"
               f" {statistics.median(hosts) / 1000:.1f} µs | {span(ratios)} |"
               f" {min(pairs):.2f}–{max(pairs):.2f} |")
@@ -97,8 +97,10 @@ def main():
           f" {held:,.0f} bytes of regions from the system, malloc holds {chunks:,.0f} bytes"
           f" of chunks ({(held - chunks) / chunks:+.0%}).")
     print()
-    print(f"Largest ratio of any series, churn at 5,000 live blocks aside: {worst:.2f}"
-          " (budget 1.0).")
+    judged = len(WORKLOADS) - len(UNBUDGETED)
+    print(f"Budget: at most malloc's time in every series, for every workload but churn at 5,000"
+          f" live blocks, which the ring bounds: met by {judged - len(over)} of {judged}"
+          + (f"; not met: {'; '.join(over)}." if over else "."))
 
 
 main()

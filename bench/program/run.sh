@@ -19,7 +19,8 @@
 # opened by a line "<!-- bench: NAME -->".
 #   bench/program/run.sh BUILD_DIR [--quick]
 # --quick: one short series only, for a check that everything still runs.
-# ENCODER_BENCH_CPU: the core the timings are pinned to (0).
+# ENCODER_BENCH_CPU: the core the timings are pinned to (bench/run picks it;
+# 0 when run alone).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -71,20 +72,25 @@ system_calls() {
 }
 new_file_calls() { rm -f out.txt; system_calls "$@"; }
 replacing_calls() { echo x >out.txt; system_calls "$@"; }
-peak_kb() { # the smallest and the largest of memory_runs runs: "LOW HIGH"
+# The least and the most of memory_runs runs: "KB-LOW KB-HIGH FAULTS-LOW
+# FAULTS-HIGH", peak resident memory and page faults after exec.
+memory_faults() {
     local i
     for ((i = 0; i < memory_runs; ++i)); do
         rm -f out.txt
         "$work/peak_memory" "$@"
-    done | sort -n | sed -n '1p;$p' | paste -sd' ' | awk '{print $1, ($2 == "" ? $1 : $2)}'
+    done >memory.txt
+    echo "$(cut -d' ' -f1 memory.txt | sort -n | sed -n '1p;$p' | paste -sd' ')" \
+        "$(cut -d' ' -f2 memory.txt | sort -n | sed -n '1p;$p' | paste -sd' ')"
 }
 stripped() { strip -o stripped.bin "$1"; stat -c %s stripped.bin; }
-measure() { # program args...: instructions calls-new calls-replacing peak-kB-low peak-kB-high size
-    echo "$(instructions "$@") $(new_file_calls "$@") $(replacing_calls "$@") $(peak_kb "$@") $(stripped "$1")"
+measure() { # program args...: instructions calls-new calls-replacing kB-low kB-high faults-low faults-high size
+    echo "$(instructions "$@") $(new_file_calls "$@") $(replacing_calls "$@") $(memory_faults "$@") $(stripped "$1")"
 }
 # Thousands separated by commas, as the budgets are written.
 n() { sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$1"; }
-kb() { [ "$1" = "$2" ] && echo "$1 kB" || echo "$1–$2 kB"; }
+# LOW HIGH as one figure when they agree, else as a range.
+low_high() { [ "$1" = "$2" ] && echo "$1" || echo "$1–$2"; }
 
 # Paired series. pair NAME MODE RUNS WARMUP A-ARGS... -- B-ARGS... runs one
 # series of the comparison NAME and adds its line (A's median µs, B's, the
@@ -106,6 +112,15 @@ ratio_range() {
         if (NR == 1) printf "%s", lo; else printf "%s–%s (%s)", lo, hi, list
     }' "series/$1"
 }
+# The largest of the series' median ratios.
+ratio_high() { awk '{if (NR == 1 || $3 > hi) hi = $3} END {print hi}' "series/$1"; }
+# A budget's line: WHAT, the figure, BUDGET, the row it comes from; met when
+# the figure (for a ratio, the largest series') is at most the budget.
+budget() {
+    local verdict
+    verdict=$(awk -v f="${2//,/}" -v b="${3//,/}" 'BEGIN {print (f + 0 <= b + 0) ? "met" : "**not met**"}')
+    echo "| $1 | $2 | $3 | $4 | $verdict |"
+}
 # The median over the series of column C's medians (1: A, 2: B).
 median_us() {
     awk -v c="$2" '{print $c}' "series/$1" | sort -n | awk '{v[NR] = $1} END {printf "%.1f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
@@ -117,10 +132,10 @@ per_call_range() {
 }
 
 typical=(out.txt hello world)
-read -r e_ir e_new e_rep e_kb e_kb2 e_size <<<"$(measure "$encoder" "${typical[@]}")"
-read -r f_ir f_new f_rep f_kb f_kb2 f_size <<<"$(measure "$work/floor_writer" out.txt)"
-read -r x_ir x_new x_rep x_kb x_kb2 x_size <<<"$(measure "$work/floor_exit")"
-read -r c_ir c_new c_rep c_kb c_kb2 c_size <<<"$(measure "$work/minimal" out.txt)"
+read -r e_ir e_new e_rep e_kb e_kb2 e_pf e_pf2 e_size <<<"$(measure "$encoder" "${typical[@]}")"
+read -r f_ir f_new f_rep f_kb f_kb2 f_pf f_pf2 f_size <<<"$(measure "$work/floor_writer" out.txt)"
+read -r x_ir x_new x_rep x_kb x_kb2 x_pf x_pf2 x_size <<<"$(measure "$work/floor_exit")"
+read -r c_ir c_new c_rep c_kb c_kb2 c_pf c_pf2 c_size <<<"$(measure "$work/minimal" out.txt)"
 
 # A command line of the encoder's path, the output name and words.
 words() { # COUNT WORD: the word COUNT times
@@ -182,14 +197,15 @@ done
 cat <<TXT
 <!-- bench: typical -->
 Measured by \`bench/run\` on $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m),
-$(uname -r), load average $(cut -d' ' -f1-3 /proc/loadavg) at the end. The floor is \`floor.c\`:
+$(uname -r), pinned to core $cpu, load average $(cut -d' ' -f1-3 /proc/loadavg) at the end. The floor is \`floor.c\`:
 static, no library, system calls through the kernel's fast entry; it opens
 out.txt, writes the 16 bytes, closes and exits, and built with
 \`-DEXIT_ONLY\` it only exits. The C program is \`minimal_writer.c\`, the
 same 16 bytes through the static C library. Instructions: callgrind, whole
 process. System calls: strace, every call from execve to exit_group. Peak
-memory: VmHWM as the process exits (\`peak_memory.c\`), the least and the
-most of ${memory_runs} runs. Wall time: \`paired_time.c\` pinned to one core, ${series}
+memory: VmHWM as the process exits, and page faults (minor and major) from
+the stop after exec to the exit (\`peak_memory.c\`), the least and the most
+of ${memory_runs} runs. Wall time: \`paired_time.c\` pinned to one core, ${series}
 series of ${typical_runs[0]} runs of each program in turn after ${typical_runs[1]} pairs of warm-up;
 a ratio is the range of the series' median per-pair ratios, each series'
 in brackets, in the order they ran. "out.txt new": the file is removed
@@ -209,7 +225,8 @@ before each run; "replaced": each run replaces the one the run before wrote.
 | system calls, out.txt new | ${e_new} | ${f_new} | ${x_new} | ${c_new} | 16 |
 | system calls, out.txt replaced | ${e_rep} | ${f_rep} | | ${c_rep} | 19 |
 | instructions | $(n "$e_ir") | $(n "$f_ir") | $(n "$x_ir") | $(n "$c_ir") | 15,000 |
-| peak resident memory | $(kb "$e_kb" "$e_kb2") | $(kb "$f_kb" "$f_kb2") | $(kb "$x_kb" "$x_kb2") | $(kb "$c_kb" "$c_kb2") | 128 kB |
+| peak resident memory | $(low_high "$e_kb" "$e_kb2") kB | $(low_high "$f_kb" "$f_kb2") kB | $(low_high "$x_kb" "$x_kb2") kB | $(low_high "$c_kb" "$c_kb2") kB | 128 kB |
+| page faults after exec, out.txt new | $(low_high "$e_pf" "$e_pf2") | $(low_high "$f_pf" "$f_pf2") | $(low_high "$x_pf" "$x_pf2") | $(low_high "$c_pf" "$c_pf2") | |
 | stripped size | $(n "$e_size") | $(n "$f_size") | $(n "$x_size") | $(n "$c_size") | 65,536 |
 <!-- bench: worst -->
 The C program here is \`c_encoder.c\`: the encoder's whole job (join,
@@ -232,4 +249,24 @@ same, out.txt replaced; ${series} series of ${row_runs[0]} paired runs after ${r
 | command line after out.txt | encoder instructions | C program instructions | ratio | encoder median wall | C program median wall | wall-time ratio (each series) |
 |---|---|---|---|---|---|---|
 $(printf '%s\n' "${scaling_rows[@]}")
+TXT
+# The budgets judged, after a full run only: --quick judges nothing.
+$quick && exit 0
+cat <<TXT
+<!-- bench: budgets -->
+Each budget against its figure in the tables below, as measured by the same
+run; a wall ratio is judged by its largest series.
+
+| budget | figure | at most | row it comes from | |
+|---|---|---|---|---|
+$(budget "typical run against the floor, out.txt new" "$(ratio_high floor-new)" 1.10 "typical: wall-time ratio to the floor, out.txt new")
+$(budget "typical run against the floor, out.txt replaced" "$(ratio_high floor-replaced)" 1.10 "typical: wall-time ratio to the floor, out.txt replaced")
+$(budget "typical run's system calls, out.txt new" "$e_new" 16 "typical: system calls, out.txt new")
+$(budget "typical run's system calls, out.txt replaced" "$e_rep" 19 "typical: system calls, out.txt replaced")
+$(budget "typical run's instructions" "$(n "$e_ir")" 15,000 "typical: instructions")
+$(budget "typical run's peak resident memory, kB" "$e_kb2" 128 "typical: peak resident memory")
+$(budget "stripped size, bytes" "$(n "$e_size")" 65,536 "typical: stripped size")
+$(budget "worst case against the C program, out.txt new" "$(ratio_high worst-new)" 2.5 "worst: wall-time ratio to the C program, out.txt new")
+$(budget "worst case against the C program, out.txt replaced" "$(ratio_high worst-replaced)" 2.5 "worst: wall-time ratio to the C program, out.txt replaced")
+$(budget "worst case's instructions" "$(n "$w_ir")" 100,000,000 "worst: instructions")
 TXT
