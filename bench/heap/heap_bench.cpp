@@ -273,8 +273,8 @@ RingWalk WalkRing(UInt32 bytes) {
 
 // Before the timing, each allocator runs the plan's passes once; for the heap
 // that run follows every allocation's walk of the ring, checks that the heap
-// chose the block the walk found, and counts the members visited and the
-// regions made.
+// chose the block the walk found, and counts the members visited, the
+// regions made and, at the end, the free blocks and the regions held.
 template <class A>
 void ChurnFirstPasses(benchmark::State& state, const std::vector<ChurnStep>& plan,
                       std::vector<void*>& blocks) {
@@ -308,6 +308,11 @@ void ChurnFirstPasses(benchmark::State& state, const std::vector<ChurnStep>& pla
             ++free;
         }
         state.counters["free_blocks"] = free;
+        UInt32 held = 0;
+        for (Address r = RegionChain; r != 0; r = WordAt(r)) {
+            ++held;
+        }
+        state.counters["regions_held"] = held;
     }
 }
 

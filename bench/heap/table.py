@@ -82,13 +82,14 @@ def main():
           " checks before each allocation that the heap takes the block the walk finds:")
     print()
     print("| churn | ring members visited per allocation | longest walk | free blocks on the ring"
-          " after | regions made |")
-    print("|---|---|---|---|---|")
+          " after | regions made | regions held after |")
+    print("|---|---|---|---|---|---|")
     counters = series[0][1]
     for live in ("100", "1000", "5000"):
         c = counters[f"Churn<OwnHeap>/{live}"]
         print(f"| {int(live):,} live blocks | {c['visited_per_allocation']:.2f} |"
-              f" {c['longest_walk']:,.0f} | {c['free_blocks']:,.0f} | {c['regions_made']:,.0f} |")
+              f" {c['longest_walk']:,.0f} | {c['free_blocks']:,.0f} | {c['regions_made']:,.0f} |"
+              f" {c['regions_held']:,.0f} |")
     print()
     own = counters["LiveBlocksInOrder<OwnHeap>"]
     host = counters["LiveBlocksInOrder<Malloc>"]
