@@ -20,7 +20,8 @@
 #   bench/program/run.sh BUILD_DIR [--quick]
 # --quick: one short series only, for a check that everything still runs.
 # ENCODER_BENCH_CPU: the core the timings are pinned to (bench/run picks it;
-# 0 when run alone).
+# 0 when run alone). ENCODER_BENCH_DIR: where the programs write out.txt
+# (a tmpfs by default, see below).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -42,7 +43,14 @@ else
 fi
 cpu=${ENCODER_BENCH_CPU:-0}
 
-work=$(mktemp -d)
+# The work folder, where every program writes its out.txt: on tmpfs where
+# there is one, so that replacing the file waits for no disk (ext4 writes a
+# replaced file's data out as it is closed, which on a shared machine takes
+# milliseconds that vary with everyone's writes); ENCODER_BENCH_DIR chooses
+# another place.
+bench_dir=${ENCODER_BENCH_DIR:-}
+[ -z "$bench_dir" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && bench_dir=/dev/shm
+work=$(mktemp -d "${bench_dir:-${TMPDIR:-/tmp}}/eb.XXXXXXX")
 trap 'rm -rf "$work"' EXIT
 bare=(-m32 -O2 -static -nostdlib -ffreestanding -fno-pic -fno-stack-protector)
 gcc "${bare[@]}" -o "$work/floor_writer" "$here/floor.c"
@@ -197,7 +205,8 @@ done
 cat <<TXT
 <!-- bench: typical -->
 Measured by \`bench/run\` on $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m),
-$(uname -r), pinned to core $cpu, load average $(cut -d' ' -f1-3 /proc/loadavg) at the end. The floor is \`floor.c\`:
+$(uname -r), pinned to core $cpu, load average $(cut -d' ' -f1-3 /proc/loadavg) at the end,
+out.txt on $(stat -f -c %T "$work"). The floor is \`floor.c\`:
 static, no library, system calls through the kernel's fast entry; it opens
 out.txt, writes the 16 bytes, closes and exits, and built with
 \`-DEXIT_ONLY\` it only exits. The C program is \`minimal_writer.c\`, the
