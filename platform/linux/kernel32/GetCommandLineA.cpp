@@ -1,10 +1,7 @@
-// GetCommandLineA.
 #include "platform/linux/internal/command_line.h"
-#include "platform/linux/internal/failure_point.h"
 #include "platform/process.h"
 
 extern "C" LPSTR WINAPI GetCommandLineA(void) {
-    FailureDue("GetCommandLineA"); // counted; the function has no failure value
     if (!CommandLineComposed) {
         // No host entry ran (a test host): the program's own path alone.
         SIZE_T length;
