@@ -2,6 +2,9 @@
 // step against a shadow of the live blocks (HeapShadow): contents kept, no
 // overlap, every layout rule of the heap (InspectHeap), and exactly the live
 // blocks in the regions, so that every region without one has gone back.
+// And a churn checked against a model of the free ring (RingModel): every
+// allocation takes the block next fit names, and the ring's order and the
+// search's start are next fit's after every step.
 #include <algorithm>
 #include <map>
 #include <random>
