@@ -142,7 +142,7 @@ per_call_range() {
 typical=(out.txt hello world)
 read -r e_ir e_new e_rep e_kb e_kb2 e_pf e_pf2 e_size <<<"$(measure "$encoder" "${typical[@]}")"
 read -r f_ir f_new f_rep f_kb f_kb2 f_pf f_pf2 f_size <<<"$(measure "$work/floor_writer" out.txt)"
-read -r x_ir x_new x_rep x_kb x_kb2 x_pf x_pf2 x_size <<<"$(measure "$work/floor_exit")"
+read -r x_ir x_new _ x_kb x_kb2 x_pf x_pf2 x_size <<<"$(measure "$work/floor_exit")"
 read -r c_ir c_new c_rep c_kb c_kb2 c_pf c_pf2 c_size <<<"$(measure "$work/minimal" out.txt)"
 
 # A command line of the encoder's path, the output name and words.
