@@ -1,7 +1,10 @@
 // The registry's storage and lookup.
 #include "platform/linux/internal/window_class_registry.h"
 
-WindowClassEntry WindowClasses[WindowClassCapacity];
+// The large table whose head a run writes (the broker registers one class):
+// the first of the tables, on the page of the small state
+// (program_layout.ld).
+[[gnu::section(".bss.table.head")]] WindowClassEntry WindowClasses[WindowClassCapacity];
 SIZE_T WindowClassesReached;
 void (*PinModuleOf)(const void* address);
 
