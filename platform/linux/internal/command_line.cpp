@@ -5,26 +5,10 @@
 #include "platform/linux/internal/executable_path.h"
 #include "platform/process.h"
 
-char ComposedCommandLine[MaxCommandLine + 1];
-bool CommandLineComposed;
+const char* CommandLine;
 const char* ProgramName;
 
 namespace {
-
-// The tokenizer reads a double-quoted stretch as part of one token, so only
-// arguments it would otherwise split or lose get quotes; every other
-// argument passes as it stands, raw quotes included.
-bool NeedsQuotes(const char* argument) {
-    if (*argument == 0) {
-        return true;
-    }
-    for (const char* c = argument; *c != 0; ++c) {
-        if (static_cast<unsigned char>(*c) <= 32) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // The program's own token must stay one token: an empty one would vanish
 // (the next argument would pass for it) and a double quote would start a
@@ -41,6 +25,8 @@ bool IsOneToken(const char* program) {
     return true;
 }
 
+} // namespace
+
 const char* ProgramToken(int argc, char* const* argv) {
     if (argc > 0 && IsOneToken(argv[0])) {
         return argv[0];
@@ -48,7 +34,7 @@ const char* ProgramToken(int argc, char* const* argv) {
     if (IsOneToken(ExecutableName)) {
         return ExecutableName;
     }
-    static char path[4096];
+    [[gnu::section(".bss.table")]] static char path[4096];
     if (ExecutablePath(path, sizeof path) >= 0 && IsOneToken(path)) {
         return path;
     }
@@ -57,38 +43,55 @@ const char* ProgramToken(int argc, char* const* argv) {
     return ProgramName != nullptr ? ProgramName : "program";
 }
 
-// Appends text to the line at *length, counting past the end without writing.
-void Append(const char* text, SIZE_T* length) {
-    for (const char* c = text; *c != 0; ++c, ++*length) {
-        if (*length < MaxCommandLine) {
-            ComposedCommandLine[*length] = *c;
-        }
+namespace {
+
+// The length of an argument, and whether it needs quotes: the tokenizer
+// reads a double-quoted stretch as part of one token, so only arguments it
+// would otherwise split or lose get them; every other argument passes as it
+// stands, raw quotes included.
+SIZE_T Measure(const char* argument, bool* quoted) {
+    const char* c = argument;
+    while (static_cast<unsigned char>(*c) > 32) {
+        ++c;
     }
+    *quoted = *c != 0 || c == argument;
+    while (*c != 0) {
+        ++c;
+    }
+    return static_cast<SIZE_T>(c - argument);
 }
 
 } // namespace
 
-bool ComposeCommandLine(int argc, char* const* argv, SIZE_T* length) {
-    *length = 0;
+// Each argument is measured, and where the line has room for it and the
+// terminating NUL, copied.
+SIZE_T ComposeCommandLine(int argc, char* const* argv, const char* program, char* line,
+                          SIZE_T capacity) {
+    SIZE_T length = 0;
     for (int i = 0; i < (argc > 0 ? argc : 1); ++i) {
-        const char* argument = i == 0 ? ProgramToken(argc, argv) : argv[i];
-        if (i > 0) {
-            Append(" ", length);
+        const char* argument = i == 0 ? program : argv[i];
+        bool quoted;
+        SIZE_T size = Measure(argument, &quoted);
+        SIZE_T end = length + (i > 0) + quoted + size + quoted;
+        if (end < capacity) {
+            char* to = line + length;
+            if (i > 0) {
+                *to++ = ' ';
+            }
+            if (quoted) {
+                *to++ = '"';
+            }
+            for (SIZE_T k = 0; k < size; ++k) {
+                to[k] = argument[k];
+            }
+            if (quoted) {
+                to[size] = '"';
+            }
         }
-        bool quoted = NeedsQuotes(argument);
-        if (quoted) {
-            Append("\"", length);
-        }
-        Append(argument, length);
-        if (quoted) {
-            Append("\"", length);
-        }
+        length = end;
     }
-    if (*length > MaxCommandLine) {
-        ComposedCommandLine[0] = 0;
-        return false;
+    if (length < capacity) {
+        line[length] = 0;
     }
-    ComposedCommandLine[*length] = 0;
-    CommandLineComposed = true;
-    return true;
+    return length;
 }

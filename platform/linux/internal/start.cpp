@@ -52,7 +52,7 @@ void ReadAuxiliaryVector(char** envp) {
 
 } // namespace
 
-void PlatformStart(const char* name, int argc, char** argv, char** envp) {
+void PlatformStart(const char* name, int argc, char** argv, char** envp, void (*entry)(void)) {
     // First, so that every call of the start takes the fast entry.
     if (envp != nullptr) {
         ProcessEnvironment = envp;
@@ -64,12 +64,21 @@ void PlatformStart(const char* name, int argc, char** argv, char** envp) {
     RecordStackTop(ExecutableName != nullptr ? ExecutableName + TextLength(ExecutableName)
                                              : static_cast<const void*>(argv));
     ProgramName = name;
-    SIZE_T length;
-    if (!ComposeCommandLine(argc, argv, &length)) {
+    // The line lives in this frame, which the program's entry runs above and
+    // never leaves: a short line shares the stack's first page with the
+    // arguments it is made of, and takes no static memory.
+    const char* program = ProgramToken(argc, argv);
+    SIZE_T length = ComposeCommandLine(argc, argv, program, nullptr, 0);
+    if (length > MaxCommandLine) {
         RefuseLongLine(name, length);
     }
+    char* line = static_cast<char*>(__builtin_alloca(length + 1));
+    ComposeCommandLine(argc, argv, program, line, length + 1);
+    CommandLine = line;
     StartExceptionDispatch();
     // The test build reads its failure plan now, so a plan it cannot read
     // ends the process before the program runs.
     StartFailureSwitch();
+    entry();
+    __builtin_unreachable();
 }

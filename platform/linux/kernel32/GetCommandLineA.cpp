@@ -5,10 +5,13 @@
 
 extern "C" LPSTR WINAPI GetCommandLineA(void) {
     FailureDue("GetCommandLineA"); // counted; the function has no failure value
-    if (!CommandLineComposed) {
-        // No host entry ran (a test host): the program's own path alone.
-        SIZE_T length;
-        ComposeCommandLine(0, nullptr, &length);
+    if (CommandLine == nullptr) {
+        // No host entry ran (a test host): the program's own token alone,
+        // at most a path and its quotes.
+        [[gnu::section(".bss.table")]] static char line[4096 + 3];
+        const char* program = ProgramToken(0, nullptr);
+        ComposeCommandLine(0, nullptr, program, line, sizeof line);
+        CommandLine = line;
     }
-    return ComposedCommandLine;
+    return const_cast<LPSTR>(CommandLine);
 }
