@@ -43,55 +43,52 @@ const char* ProgramToken(int argc, char* const* argv) {
     return ProgramName != nullptr ? ProgramName : "program";
 }
 
-namespace {
-
-// The length of an argument, and whether it needs quotes: the tokenizer
-// reads a double-quoted stretch as part of one token, so only arguments it
-// would otherwise split or lose get them; every other argument passes as it
-// stands, raw quotes included.
-SIZE_T Measure(const char* argument, bool* quoted) {
-    const char* c = argument;
-    while (static_cast<unsigned char>(*c) > 32) {
-        ++c;
-    }
-    *quoted = *c != 0 || c == argument;
-    while (*c != 0) {
-        ++c;
-    }
-    return static_cast<SIZE_T>(c - argument);
-}
-
-} // namespace
-
-// Each argument is measured, and where the line has room for it and the
-// terminating NUL, copied.
-SIZE_T ComposeCommandLine(int argc, char* const* argv, const char* program, char* line,
-                          SIZE_T capacity) {
-    SIZE_T length = 0;
-    for (int i = 0; i < (argc > 0 ? argc : 1); ++i) {
+// The tokenizer reads a double-quoted stretch as part of one token, so only
+// arguments it would otherwise split or lose get quotes; every other
+// argument passes as it stands, raw quotes included.
+SIZE_T MeasureCommandLine(int argc, char* const* argv, const char* program) {
+    int count = argc > 0 ? argc : 1;
+    SIZE_T length = static_cast<SIZE_T>(count - 1); // the separators
+    for (int i = 0; i < count; ++i) {
         const char* argument = i == 0 ? program : argv[i];
-        bool quoted;
-        SIZE_T size = Measure(argument, &quoted);
-        SIZE_T end = length + (i > 0) + quoted + size + quoted;
-        if (end < capacity) {
-            char* to = line + length;
-            if (i > 0) {
-                *to++ = ' ';
-            }
-            if (quoted) {
-                *to++ = '"';
-            }
-            for (SIZE_T k = 0; k < size; ++k) {
-                to[k] = argument[k];
-            }
-            if (quoted) {
-                to[size] = '"';
-            }
+        const char* c = argument;
+        while (static_cast<unsigned char>(*c) > 32) {
+            ++c;
         }
-        length = end;
-    }
-    if (length < capacity) {
-        line[length] = 0;
+        bool quoted = *c != 0 || c == argument;
+        while (*c != 0) {
+            ++c;
+        }
+        length += static_cast<SIZE_T>(c - argument) + (quoted ? 2 : 0);
     }
     return length;
+}
+
+// Each argument is copied as it stands until a byte shows that it needs
+// quotes (rare: what was copied of it then moves up by one).
+void ComposeCommandLine(int argc, char* const* argv, const char* program, char* line) {
+    int count = argc > 0 ? argc : 1;
+    char* to = line;
+    for (int i = 0; i < count; ++i) {
+        const char* c = i == 0 ? program : argv[i];
+        if (i > 0) {
+            *to++ = ' ';
+        }
+        char* begin = to;
+        while (static_cast<unsigned char>(*c) > 32) {
+            *to++ = *c++;
+        }
+        if (*c != 0 || to == begin) {
+            for (char* p = to; p > begin; --p) {
+                *p = p[-1];
+            }
+            *begin = '"';
+            ++to;
+            while (*c != 0) {
+                *to++ = *c++;
+            }
+            *to++ = '"';
+        }
+    }
+    *to = 0;
 }

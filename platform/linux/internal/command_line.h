@@ -16,13 +16,13 @@ extern const char* ProgramName;
 // it), or ProgramName where neither will do.
 const char* ProgramToken(int argc, char* const* argv);
 
-// Composes the raw command line from the host's arguments: the program's
+// The raw command line, composed from the host's arguments: the program's
 // own token, then each argument, joined by single spaces; an argument that
-// is empty or holds a byte from 1 to 32 is put in double quotes. Returns the
-// line's length, and writes it, NUL-terminated, to line when capacity (in
-// bytes) is above that; a call with capacity 0 only measures the line.
-SIZE_T ComposeCommandLine(int argc, char* const* argv, const char* program, char* line,
-                          SIZE_T capacity);
+// is empty or holds a byte from 1 to 32 is put in double quotes.
+// MeasureCommandLine gives its length; ComposeCommandLine writes it,
+// NUL-terminated, to line, which holds that length and one byte more.
+SIZE_T MeasureCommandLine(int argc, char* const* argv, const char* program);
+void ComposeCommandLine(int argc, char* const* argv, const char* program, char* line);
 
 // The composed line; null until the start (or GetCommandLineA, in a host
 // the layer did not start) has composed it.

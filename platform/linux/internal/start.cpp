@@ -68,12 +68,12 @@ void PlatformStart(const char* name, int argc, char** argv, char** envp, void (*
     // never leaves: a short line shares the stack's first page with the
     // arguments it is made of, and takes no static memory.
     const char* program = ProgramToken(argc, argv);
-    SIZE_T length = ComposeCommandLine(argc, argv, program, nullptr, 0);
+    SIZE_T length = MeasureCommandLine(argc, argv, program);
     if (length > MaxCommandLine) {
         RefuseLongLine(name, length);
     }
     char* line = static_cast<char*>(__builtin_alloca(length + 1));
-    ComposeCommandLine(argc, argv, program, line, length + 1);
+    ComposeCommandLine(argc, argv, program, line);
     CommandLine = line;
     StartExceptionDispatch();
     // The test build reads its failure plan now, so a plan it cannot read

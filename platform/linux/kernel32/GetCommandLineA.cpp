@@ -10,7 +10,9 @@ extern "C" LPSTR WINAPI GetCommandLineA(void) {
         // at most a path and its quotes.
         [[gnu::section(".bss.table")]] static char line[4096 + 3];
         const char* program = ProgramToken(0, nullptr);
-        ComposeCommandLine(0, nullptr, program, line, sizeof line);
+        if (MeasureCommandLine(0, nullptr, program) < sizeof line) {
+            ComposeCommandLine(0, nullptr, program, line);
+        }
         CommandLine = line;
     }
     return const_cast<LPSTR>(CommandLine);
