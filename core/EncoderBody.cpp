@@ -13,10 +13,10 @@ static constexpr StringLiteral<1> WordSeparator = MakeLiteral(" ");
 
 static constexpr Int32 NameCapacity = TextNameCapacity;
 
-// Joins every word after the output name; the 8-bit counter of the original
-// loop dropped words from 256 arguments on. The words are read in one walk
-// over the line, from argument 2 on: asking for each by its index would read
-// the line from its start once per word.
+// Joins every word after the output name, however many there are: the count
+// is a full Int32, so words from the 256th on are joined too. The words are
+// read in one walk over the line, from argument 2 on: asking for each by its
+// index would read the line from its start once per word.
 static void JoinWords(ProtectedString* argument) {
     const char* cursor = NextArgument(SkipTokens(GetCommandLineA(), 2), &argument->value);
     StrAssign(&EncoderText, argument->value);

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by ./encode and ./check: installs what the build needs and builds
 # the project quietly. Sourced, not run.
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the test scripts that copy the tree. copy_tree ROOT FOLDER:
 # ROOT's files as they are now (tracked or new, not ignored) into FOLDER, or
 # outside git the whole tree less its build folders.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by check_install.sh and check_package.sh: what an install of the
 # Linux build holds, and the checks made on such a tree. Sourced, not run.
 

@@ -8,7 +8,7 @@
 
 // Writes every byte or fails: a partial write is carried on until the whole
 // count is out or the host reports an error. A write past the file-size
-// limit fails with ERROR_FILE_TOO_LARGE (the platform ignores SIGXFSZ). A
+// limit fails with ERROR_FILE_TOO_LARGE (the layer blocks SIGXFSZ at start). A
 // descriptor another holder made non-blocking is waited on until it takes
 // more, as a Win32 write to a pipe waits.
 extern "C" BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written,
