@@ -55,10 +55,14 @@ SECTIONS
   PROVIDE(_edata = .);
   PROVIDE(edata = .);
   __bss_start = .;
-  /* Small state first, in the order the objects come; then the tables
-     (internal/tables.h), the one whose head a run writes first. */
+  /* Small state first, in the order the objects come; then the large
+     tables (sections .bss.table), the one whose head a run writes first
+     (.bss.table.head: the window classes) with at least that head still on
+     the data's last file page, which the link checks. */
   .bss : {
     *(.bss .bss.[!t]* COMMON)
+    ASSERT(ABSOLUTE(.) + 64 <= ALIGN(_edata, CONSTANT(MAXPAGESIZE)),
+           "the small state leaves no room for the first table's head on the data's last file page");
     *(.bss.table.head)
     *(.bss.table)
   } :data
