@@ -12,8 +12,10 @@
 
 namespace {
 
-// Windows refuses to start a process with a longer line.
-[[noreturn]] void RefuseLongLine(const char* name, SIZE_T length) {
+// Windows refuses to start a process with a longer line. Not inlined: its
+// message would take room in the start's frame, which stays on the stack
+// for the whole run.
+[[noreturn, gnu::noinline]] void RefuseLongLine(const char* name, SIZE_T length) {
     char message[128];
     SIZE_T n = 0;
     auto add = [&](const char* text) {
