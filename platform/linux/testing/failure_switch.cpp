@@ -59,10 +59,11 @@ constexpr const char* KnownFunctions[] = {
     "WriteFile",
 };
 
-FunctionCalls functions[MaxFunctions];
+// Large tables: after the layer's small state (program_layout.ld).
+[[gnu::section(".bss.table")]] FunctionCalls functions[MaxFunctions];
 unsigned functionCount;
 unsigned allCalls;
-Plan plans[MaxPlans];
+[[gnu::section(".bss.table")]] Plan plans[MaxPlans];
 unsigned planCount;
 bool started;
 
