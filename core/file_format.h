@@ -2,6 +2,7 @@
 // tag line, then the scrambled text line, each ended by CR LF.
 #pragma once
 
+#include "platform/process.h"
 #include "support/types.h"
 
 // The whole first line, before its line end.
@@ -12,6 +13,9 @@ constexpr char LineEndSecond = '\n';
 constexpr Int32 LineEndLength = 2;
 // The bytes around the text line: the tag and both line ends.
 constexpr Int32 FormatOverhead = 1 + 2 * LineEndLength;
+// The largest file the encoder writes: its text comes from the command line
+// and is never longer than the whole of it.
+constexpr Int32 LargestFileSize = static_cast<Int32>(MaxCommandLine) + FormatOverhead;
 
 // Added to the text's length to seed the generator.
 constexpr UInt32 SeedOffset = 7;

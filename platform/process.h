@@ -43,6 +43,10 @@ struct IMAGE_NT_HEADERS32_START {
 #define IMAGE_DOS_SIGNATURE 0x5A4D
 #define IMAGE_NT_SIGNATURE 0x00004550
 
+// The longest command line a process gets, in characters without the
+// terminating NUL: Windows takes 32767 characters with the NUL.
+constexpr SIZE_T MaxCommandLine = 32766;
+
 extern "C" {
 LPSTR WINAPI GetCommandLineA(void);
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);

@@ -13,7 +13,9 @@
 #include "tests/helpers/program_entry.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -117,6 +119,146 @@ static void LoadControlWord(unsigned short control) {
     return RecurseWide(depth + 1) + frame[sizeof frame / 2];
 }
 
+// StackDescend(frame, style): recursion without end in frames of frame
+// bytes, written in assembly so that no compiler adds probes of its own. The
+// style decides what touches a frame first: 0 nothing, so the pushes of the
+// next call's arguments and return address fault; 1 a byte in its middle;
+// 2 each page from its top down, as stack probes do.
+asm(".text\n"
+    ".globl StackDescend\n"
+    ".type StackDescend, @function\n"
+    "StackDescend:\n"
+    "    pushl %ebp\n"
+    "    movl %esp, %ebp\n"
+    "    movl 8(%ebp), %ecx\n"
+    "    movl 12(%ebp), %edx\n"
+    "    subl %ecx, %esp\n"
+    "    cmpl $1, %edx\n"
+    "    jne 1f\n"
+    "    movl %ecx, %eax\n"
+    "    shrl $1, %eax\n"
+    "    movb $1, (%esp,%eax)\n"
+    "1:  cmpl $2, %edx\n"
+    "    jne 3f\n"
+    "    movl %ebp, %eax\n"
+    "2:  subl $4096, %eax\n"
+    "    cmpl %esp, %eax\n"
+    "    jb 3f\n"
+    "    movb $1, (%eax)\n"
+    "    jmp 2b\n"
+    "3:  pushl %edx\n"
+    "    pushl %ecx\n"
+    "    call StackDescend\n"
+    "    leave\n"
+    "    ret\n"
+    ".size StackDescend, .-StackDescend\n"
+    // StackLeap(target, frame, style): StackDescend from the stack pointer
+    // target, further down the stack; it does not come back.
+    ".globl StackLeap\n"
+    ".type StackLeap, @function\n"
+    "StackLeap:\n"
+    "    movl 4(%esp), %eax\n"
+    "    movl 8(%esp), %ecx\n"
+    "    movl 12(%esp), %edx\n"
+    "    movl %eax, %esp\n"
+    "    pushl %edx\n"
+    "    pushl %ecx\n"
+    "    call StackDescend\n"
+    "    hlt\n"
+    ".size StackLeap, .-StackLeap\n");
+void StackDescend(unsigned long frame, int style);
+[[noreturn]] void StackLeap(unsigned long target, unsigned long frame, int style);
+
+// Where the stack may grow to from here, as the kernel decides it: no lower
+// than its mapping's top less the limit, nor than 1 MiB (the kernel's stack
+// guard gap) above the nearest mapping below it. 0 when it cannot be read.
+unsigned long StackReachBottom() {
+    unsigned long here = reinterpret_cast<unsigned long>(__builtin_frame_address(0));
+    FILE* maps = fopen("/proc/self/maps", "r");
+    if (maps == nullptr) {
+        return 0;
+    }
+    unsigned long start, end, stackStart = 0, stackEnd = 0, below = 0;
+    char line[512];
+    while (fgets(line, sizeof line, maps) != nullptr) {
+        if (sscanf(line, "%lx-%lx", &start, &end) != 2) {
+            continue;
+        }
+        if (start <= here && here < end) {
+            stackStart = start;
+            stackEnd = end;
+        } else if (end <= here && end > below) {
+            below = end;
+        }
+    }
+    fclose(maps);
+    unsigned long bottom = below + (1ul << 20);
+    rlimit limit;
+    if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        limit.rlim_cur < stackEnd && stackEnd - limit.rlim_cur > bottom) {
+        bottom = stackEnd - limit.rlim_cur;
+    }
+    return stackStart > bottom ? bottom : 0;
+}
+
+// The stack runs out under the limit the program was started with, in
+// frames of the size the second argument gives. The recursion starts 8 MiB
+// above the deepest point the stack may reach, so that a deep limit costs
+// no more memory than a shallow one: the kernel grows the stack to the
+// leap's target in one step, as it does for a recursion that gets there.
+void StackOverflowStyled(int style, const char* frameText) {
+    unsigned long frame = frameText != nullptr ? strtoul(frameText, nullptr, 0) : 256;
+    unsigned long bottom = StackReachBottom();
+    unsigned long here = reinterpret_cast<unsigned long>(__builtin_frame_address(0));
+    constexpr unsigned long Margin = 8ul << 20;
+    if (bottom != 0 && here - bottom > 2 * Margin) {
+        StackLeap((bottom + Margin) & ~15ul, frame, style);
+    }
+    StackDescend(frame, style);
+}
+
+// A write to the page right below the nearest mapping below the stack,
+// which is not mapped: an access between other mappings, out of the
+// stack's reach whatever its limit.
+[[gnu::noinline]] void FaultWriteBetweenMappings() {
+    unsigned long here = reinterpret_cast<unsigned long>(__builtin_frame_address(0));
+    FILE* maps = fopen("/proc/self/maps", "r");
+    if (maps == nullptr) {
+        return;
+    }
+    unsigned long start, end, nearest = 0, previousEnd = 0, target = 0;
+    char line[512];
+    // The lines come in address order.
+    while (fgets(line, sizeof line, maps) != nullptr) {
+        if (sscanf(line, "%lx-%lx", &start, &end) == 2 && end <= here) {
+            if (start > previousEnd) {
+                nearest = start;
+                target = start - 4096;
+            }
+            previousEnd = end;
+        }
+    }
+    fclose(maps);
+    if (nearest != 0) {
+        *reinterpret_cast<volatile char*>(target) = 1;
+    }
+}
+
+// Code run on the stack: one ret, called.
+[[gnu::noinline]] void FaultStackExecute() {
+    volatile unsigned char code[16] = {0xC3};
+    reinterpret_cast<void (*)()>(const_cast<unsigned char*>(code))();
+}
+
+// A write to a page of the stack made read-only.
+[[gnu::noinline]] void FaultStackReadOnly() {
+    volatile char area[3 * 4096];
+    unsigned long page = (reinterpret_cast<unsigned long>(area) + 4095) & ~4095ul;
+    mprotect(reinterpret_cast<void*>(page), 4096, PROT_READ);
+    *reinterpret_cast<volatile char*>(page) = 1;
+    area[0] = 0;
+}
+
 // A push through a stack pointer that points into the program's code, or
 // near address 0: the fault is nowhere near the stack.
 [[gnu::noinline]] void FaultPushIntoCode() {
@@ -183,6 +325,9 @@ extern char FaultResumePoint[];
                  :
                  : "eax", "memory");
 }
+
+// The argument after the fault's name, null when there is none.
+const char* FaultOption;
 
 // Set by the argument "fpu" after the fault's name: the process then writes
 // the x87 control and status words as it ends, after everything the runtime
@@ -316,6 +461,14 @@ const Fault Faults[] = {
          }
          Sink = RecurseWide(0);
      }},
+    // Under the limit the program was started with: the style of call
+    // and, as the argument after it, the frame's size.
+    {"stack-call", [] { StackOverflowStyled(0, FaultOption); }},
+    {"stack-middle", [] { StackOverflowStyled(1, FaultOption); }},
+    {"stack-probe", [] { StackOverflowStyled(2, FaultOption); }},
+    {"stack-execute", FaultStackExecute},
+    {"write-between-mappings", FaultWriteBetweenMappings},
+    {"stack-read-only", FaultStackReadOnly},
     {"push-into-code", FaultPushIntoCode},
     {"push-near-null", FaultPushNearNull},
     {"into", FaultInto},
@@ -406,6 +559,7 @@ Int32 FaultBody() {
     CountedString option = nullptr;
     ArgumentAt(2, &option);
     SayFpuAtExit = option != nullptr && strcmp(option, "fpu") == 0;
+    FaultOption = option;
     for (const Fault& fault : Faults) {
         if (name != nullptr && strcmp(name, fault.name) == 0) {
             fault.run();

@@ -3,6 +3,7 @@
 // report's offset names the function that faulted in the binary's symbols.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ptrace.h>
@@ -55,6 +56,12 @@ const FaultCase Cases[] = {
     // The stack's own range decides, not the stack pointer.
     {"push-into-code", 216, 0, "", "FaultPushIntoCode", 0x6A},
     {"push-near-null", 216, 0, "", "FaultPushNearNull", 0x6A},
+    // Only a page that is not there is the stack failing to grow: code run on
+    // the stack (a no-execute fault) and a write to a read-only page of it
+    // are access violations.
+    {"stack-execute", 216, 0, "", "*"},
+    {"stack-read-only", 216, 0, "", "FaultStackReadOnly"},
+    {"write-between-mappings", 216, 0, "", "FaultWriteBetweenMappings"},
     {"into", 215, 0, "", "FaultInto", 0xCE},
     {"bound", 201, 0, "", "FaultBound", 0x62},
     {"hlt", 218, 0, "", "FaultHalt", 0xF4},
@@ -194,6 +201,77 @@ TEST(FaultProgramStackTest, WideFramesOverflowWhateverTheEnvironment) {
     }
 }
 
+// A stack overflow is one at every stack limit, from 64 KiB to beyond the
+// address space and none at all (then the stack reaches down to the nearest
+// mapping below it), for small and wide frames, whatever touches a frame
+// first: the pushes of the next call, a byte in its middle, or probes page
+// by page from its top. The limit is the one the program starts with, so
+// that the kernel lays out its memory for it. ulimit -s takes KiB.
+TEST(FaultProgramStackTest, OverflowsAtEveryLimitFrameAndStyle) {
+    if (SANITIZER_BUILD) {
+        GTEST_SKIP() << "the sanitizers' shadow memory takes much of the address space";
+    }
+    ProgramImage image;
+    ASSERT_TRUE(LoadProgramImage(FAULT_PROGRAM, &image));
+    const uint64_t KiB = 1024;
+    const std::string limits[] = {std::to_string(64 * KiB),
+                                  std::to_string(1024 * KiB),
+                                  std::to_string(8192 * KiB),
+                                  std::to_string(1024 * 1024 * KiB),
+                                  std::to_string(2000000 * KiB),
+                                  std::to_string(3 * 1024 * 1024 * KiB),
+                                  std::to_string(3000000000 * KiB),
+                                  std::to_string(4294967294 * KiB),
+                                  "unlimited"};
+    const char* frames[] = {"256", "16384", "262144", "1044480"};
+    const char* styles[] = {"stack-call", "stack-middle", "stack-probe"};
+    for (const std::string& limit : limits) {
+        for (const char* frame : frames) {
+            for (const char* style : styles) {
+                SCOPED_TRACE(std::string(style) + ", frames of " + frame + ", limit " + limit);
+                ProgramRun run = RunProgram("/usr/bin/prlimit",
+                                            {"--stack=" + limit, FAULT_PROGRAM, style, frame});
+                EXPECT_EQ(run.signal, 0);
+                EXPECT_EQ(run.status, 202);
+                ReportLine report;
+                ASSERT_TRUE(ParseReportLine(run.output, &report)) << run.output << run.errors;
+                EXPECT_EQ(FunctionAt(image, image.codeStart + report.offset), "StackDescend");
+            }
+        }
+    }
+    // The reach is asked of the kernel without a descriptor: the same with
+    // none free (descriptors 0, 1 and 2 use up a limit of 3).
+    ProgramRun run = RunProgram("/usr/bin/prlimit", {"--nofile=3", "--stack=unlimited",
+                                                     FAULT_PROGRAM, "stack-middle", "262144"});
+    EXPECT_EQ(run.status, 202) << "with no descriptor free";
+}
+
+// At every limit an access out of the stack's reach, or one that is no
+// growing of it, stays an access violation: the null page, code, between
+// other mappings; code run on the stack, a read-only page of it.
+TEST(FaultProgramStackTest, OtherFaultsStayAccessViolationsAtEveryLimit) {
+    if (SANITIZER_BUILD) {
+        GTEST_SKIP() << "the sanitizers' shadow memory takes much of the address space";
+    }
+    ProgramImage image;
+    ASSERT_TRUE(LoadProgramImage(FAULT_PROGRAM, &image));
+    const char* limits[] = {"65536", "8388608", "3221225472", "unlimited"};
+    const char* faults[] = {"null-write",     "push-into-code",
+                            "push-near-null", "write-between-mappings",
+                            "stack-execute",  "stack-read-only"};
+    for (const char* limit : limits) {
+        for (const char* fault : faults) {
+            SCOPED_TRACE(std::string(fault) + ", limit " + limit);
+            ProgramRun run = RunProgram("/usr/bin/prlimit",
+                                        {std::string("--stack=") + limit, FAULT_PROGRAM, fault});
+            EXPECT_EQ(run.signal, 0);
+            EXPECT_EQ(run.status, 216);
+            ReportLine report;
+            EXPECT_TRUE(ParseReportLine(run.output, &report)) << run.output << run.errors;
+        }
+    }
+}
+
 // An interrupt the parent ignored (a program in the background of a shell)
 // stays ignored; one it blocked waits, pending, and the program runs to its
 // end either way.
@@ -270,6 +348,105 @@ TEST(FaultProgramInterruptTest, AnIgnoredInterruptInTheMidstOfTheStartIsIgnored)
     EXPECT_TRUE(WIFEXITED(raw)) << "died by signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
     if (WIFEXITED(raw)) {
         EXPECT_EQ(WEXITSTATUS(raw), 0);
+    }
+}
+
+// The calls of the start a test refuses.
+constexpr long SignalActionCall = 174; // rt_sigaction
+constexpr long SignalStackCall = 186;  // sigaltstack
+
+// Runs the fault program with one fault, refusing the start's first call
+// of that number (for rt_sigaction, the one for signal): ptrace skips it
+// and makes it fail with EINVAL. The wait status, or -1 when ptrace is not
+// allowed here.
+int RunWithCallRefused(long call, int signal, const char* fault) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+            _exit(125);
+        }
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        execl(FAULT_PROGRAM, FAULT_PROGRAM, fault, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int raw = 0;
+    if (pid < 0 || waitpid(pid, &raw, 0) != pid || !WIFSTOPPED(raw)) {
+        return -1;
+    }
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD));
+    bool entering = true, skipped = false;
+    for (;;) {
+        if (ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr) != 0 || waitpid(pid, &raw, 0) != pid ||
+            !WIFSTOPPED(raw)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &raw, 0);
+            return -1;
+        }
+        if (WSTOPSIG(raw) != (SIGTRAP | 0x80)) {
+            continue;
+        }
+        user_regs_struct registers;
+        ptrace(PTRACE_GETREGS, pid, nullptr, &registers);
+        if (skipped) {
+            // The skipped call's return: it failed.
+            registers.eax = -EINVAL;
+            ptrace(PTRACE_SETREGS, pid, nullptr, &registers);
+            break;
+        }
+        if (entering && registers.orig_eax == call &&
+            (call != SignalActionCall || static_cast<int>(registers.ebx) == signal)) {
+            registers.orig_eax = -1; // no call at all
+            ptrace(PTRACE_SETREGS, pid, nullptr, &registers);
+            skipped = true;
+        }
+        entering = !entering;
+    }
+    ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+    if (waitpid(pid, &raw, 0) != pid) {
+        return -1;
+    }
+    return raw;
+}
+
+// A handler the kernel refuses at the start leaves its kind of fault to the
+// host: the process ends by that signal's default action, without a report,
+// as for an exception outside the table. The other kinds keep their numbers.
+// Without the alternate stack only a stack overflow, which leaves the
+// handler no room, ends so.
+TEST(FaultProgramStartTest, AHandlerTheKernelRefusesLeavesItsFaultsToTheHost) {
+    struct Case {
+        long call;
+        int refused;
+        const char* fault;
+        int signal; // the signal it dies by, else 0
+        int status;
+    };
+    const Case cases[] = {
+        {SignalActionCall, SIGSEGV, "null-write", SIGSEGV, 0},
+        {SignalActionCall, SIGSEGV, "int-divide", 0, 200},
+        {SignalActionCall, SIGFPE, "int-divide", SIGFPE, 0},
+        {SignalActionCall, SIGFPE, "null-write", 0, 216},
+        {SignalActionCall, SIGINT, "interrupt", SIGINT, 0},
+        {SignalActionCall, SIGINT, "null-write", 0, 216},
+        {SignalStackCall, 0, "stack-overflow", SIGSEGV, 0},
+        {SignalStackCall, 0, "null-write", 0, 216},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fault) + " with call " + std::to_string(c.call) + " (" +
+                     std::to_string(c.refused) + ") refused");
+        int raw = RunWithCallRefused(c.call, c.refused, c.fault);
+        if (raw == -1 || (WIFEXITED(raw) && WEXITSTATUS(raw) == 125)) {
+            GTEST_SKIP() << "ptrace is not allowed here";
+        }
+        if (c.signal != 0) {
+            ASSERT_TRUE(WIFSIGNALED(raw)) << "exit status " << WEXITSTATUS(raw);
+            EXPECT_EQ(WTERMSIG(raw), c.signal);
+        } else {
+            ASSERT_TRUE(WIFEXITED(raw)) << "signal " << WTERMSIG(raw);
+            EXPECT_EQ(WEXITSTATUS(raw), c.status);
+        }
     }
 }
 

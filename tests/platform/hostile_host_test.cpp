@@ -10,11 +10,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -243,8 +246,9 @@ TEST(InterruptedEnding, AnInterruptWhileTheReportWaitsLeavesTheReport) {
     }
 }
 
-// The program started with a soft descriptor limit and some standard
-// descriptors closed; its standard output, when open, is a pipe read here.
+// The program (the testing build unless another is named) started with a
+// soft descriptor limit and some standard descriptors closed; its standard
+// output, when open, is a pipe read here.
 struct LimitedRun {
     Ending ending;
     std::string output;
@@ -253,10 +257,11 @@ struct LimitedRun {
 LimitedRun RunWithDescriptorLimit(rlim_t limit, const std::vector<int>& closed,
                                   const std::vector<std::string>& arguments,
                                   const std::vector<std::string>& environment,
-                                  const std::string& directory) {
+                                  const std::string& directory,
+                                  const char* program = ENCODER_TESTING_PROGRAM) {
     int ends[2];
     EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
-    ExecVectors vectors(ENCODER_TESTING_PROGRAM, arguments, environment);
+    ExecVectors vectors(program, arguments, environment);
     pid_t pid = fork();
     if (pid == 0) {
         int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -329,6 +334,74 @@ TEST(ScarceDescriptors, TheOutputFileNeverTakesAStandardDescriptor) {
             EXPECT_EQ(file, ExpectedFile("hello world")) << row.what;
         } else if (row.status == 2) {
             EXPECT_FALSE(exists) << row.what << ": a file was left";
+        }
+    }
+}
+
+// The names in a folder, sorted: what a run left there.
+std::vector<std::string> Entries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An output that cannot be opened (no descriptor above 2 under the limit,
+// or none at all) leaves the folder as it was: an existing file keeps its
+// content, a new name leaves no file, a link to a missing file leaves the
+// link and no target. With room above 2 the file is written, also through
+// the link. Every limit from 0 to 4, each standard descriptor closed; the
+// program as it ships.
+TEST(ScarceDescriptors, ARefusedOpenTouchesNothing) {
+    if (SANITIZER_BUILD) {
+        GTEST_SKIP() << "the sanitizers' start needs descriptors of its own";
+    }
+    enum class Before { Nothing, File, DanglingLink };
+    for (Before before : {Before::Nothing, Before::File, Before::DanglingLink}) {
+        for (rlim_t limit = 0; limit <= 4; ++limit) {
+            for (int closed = 0; closed < 3; ++closed) {
+                SCOPED_TRACE(std::string(before == Before::Nothing ? "a new name"
+                                         : before == Before::File  ? "an existing file"
+                                                                   : "a dangling link") +
+                             ", limit " + std::to_string(limit) + ", descriptor " +
+                             std::to_string(closed) + " closed");
+                ScratchDirectory scratch;
+                std::vector<std::string> left;
+                if (before == Before::File) {
+                    WriteWholeFile(scratch / "out.txt", "keep\n");
+                    left = {"out.txt"};
+                } else if (before == Before::DanglingLink) {
+                    ASSERT_EQ(symlink("target.txt", (scratch / "out.txt").c_str()), 0);
+                    left = {"out.txt"};
+                }
+                LimitedRun run =
+                    RunWithDescriptorLimit(limit, {closed}, {"out.txt", "hello", "world"}, {},
+                                           scratch.path(), ENCODER_PROGRAM);
+                EXPECT_EQ(run.ending.signal, 0);
+                bool opens = limit >= 4;
+                EXPECT_EQ(run.ending.status, opens ? 0 : 2);
+                std::string file;
+                if (opens) {
+                    EXPECT_TRUE(ReadWholeFile(scratch / "out.txt", &file));
+                    EXPECT_EQ(file, ExpectedFile("hello world"));
+                    if (before == Before::DanglingLink) {
+                        left.push_back("target.txt");
+                    } else {
+                        left = {"out.txt"};
+                    }
+                } else if (before == Before::File) {
+                    EXPECT_TRUE(ReadWholeFile(scratch / "out.txt", &file));
+                    EXPECT_EQ(file, "keep\n") << "the existing file keeps its content";
+                }
+                EXPECT_EQ(Entries(scratch.path()), left);
+                if (before == Before::DanglingLink) {
+                    struct stat link;
+                    EXPECT_EQ(lstat((scratch / "out.txt").c_str(), &link), 0);
+                    EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link stays a link";
+                }
+            }
         }
     }
 }

@@ -101,6 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "extra line end inside the text line"},
         BadFile{"ThirdLine", Good + ExpectedFile("hi").substr(3),
                 "extra line end inside the text line"},
+        // No file the encoder writes exceeds 32771 bytes (the longest command
+        // line and the format's 5): one byte more is too large, whatever the
+        // bytes are.
+        BadFile{"OneByteTooLarge", Repeat("x", 32772), "larger than any file the encoder writes"},
+        BadFile{"GoodStartOfAMebibyte", Good + Repeat("y", 1 << 20),
+                "larger than any file the encoder writes"},
         // A 0 byte once unscrambled: the stored byte is the scramble byte itself.
         BadFile{"ZeroByte",
                 "2\r\n" + std::string(1, static_cast<char>(ExpectedFile("a")[3] ^ 'a')) + "\r\n",
@@ -123,6 +129,67 @@ TEST(Decode, TextWithALineEndOfItsOwnIsRefused) {
     EXPECT_EQ(decoded.output, "");
     EXPECT_EQ(decoded.errors, "decode: " + (scratch / "out.txt") +
                                   ": not an encoder file: extra line end inside the text line\n");
+}
+
+// The largest file the encoder can write, a text of 32766 bytes, decodes.
+TEST(Decode, TheLargestFileDecodes) {
+    ScratchDirectory scratch;
+    std::string text = Repeat("0123456789", 3277).substr(0, 32766);
+    WriteWholeFile(scratch / "largest", ExpectedFile(text));
+    ProgramRun run = RunProgram(Decode, {scratch / "largest"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, text);
+}
+
+// An endless input is refused as too large once one byte more than the
+// largest file has come, and nothing past it is read: decode reads a pipe
+// (through /proc/self/fd) holding 60000 bytes and leaves all but 32772 of
+// them in it.
+TEST(Decode, AnEndlessInputIsRefusedAfterOneByteMore) {
+    ProgramRun zero = RunProgram(Decode, {"/dev/zero"});
+    EXPECT_EQ(zero.status, 3);
+    EXPECT_EQ(zero.errors,
+              "decode: /dev/zero: not an encoder file: larger than any file the encoder writes\n");
+
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const std::string bytes = Repeat("z", 60000);
+    ASSERT_EQ(write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(ends[1]);
+    pid_t child = fork();
+    if (child == 0) {
+        int null = open("/dev/null", O_RDWR);
+        if (null < 0 || dup2(ends[0], 3) < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 ||
+            dup2(null, 2) < 0) {
+            _exit(126);
+        }
+        execl(Decode.c_str(), Decode.c_str(), "/proc/self/fd/3", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    std::string rest;
+    char chunk[4096];
+    for (ssize_t got; (got = read(ends[0], chunk, sizeof chunk)) > 0;) {
+        rest.append(chunk, static_cast<size_t>(got));
+    }
+    close(ends[0]);
+    EXPECT_EQ(rest.size(), 60000u - 32772u);
+}
+
+// A name whose links lead round in a circle has a message of its own.
+TEST(Decode, SymbolicLinkLoopHasItsOwnMessage) {
+    ScratchDirectory scratch;
+    ASSERT_EQ(symlink("loop-b", (scratch / "loop-a").c_str()), 0);
+    ASSERT_EQ(symlink("loop-a", (scratch / "loop-b").c_str()), 0);
+    ProgramRun run = RunProgram(Decode, {scratch / "loop-a"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "decode: " + (scratch / "loop-a") +
+                              ": cannot read: Too many levels of symbolic links\n");
 }
 
 TEST(Decode, MissingFileIsUnreadable) {

@@ -28,6 +28,7 @@ constexpr ErrorText Texts[] = {
     {ERROR_NO_DATA, "Broken pipe"},
     {ERROR_PIPE_NOT_CONNECTED, "Broken pipe"},
     {ERROR_FILENAME_EXCED_RANGE, "File name too long"},
+    {ERROR_CANT_RESOLVE_FILENAME, "Too many levels of symbolic links"},
 };
 
 } // namespace

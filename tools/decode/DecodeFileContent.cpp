@@ -13,6 +13,9 @@ const char* DecodeFileContent(char* file, Int32 size) {
     if (size == 0) {
         return "empty file";
     }
+    if (size > LargestFileSize) {
+        return "larger than any file the encoder writes";
+    }
     if (file[0] != FormatTag) {
         return "no format tag \"2\" at the start";
     }

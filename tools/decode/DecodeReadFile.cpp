@@ -1,15 +1,9 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/memory.h"
-#include "support/bytes.h"
 #include "tools/decode/decode.h"
 
 namespace {
-
-// The buffer starts at 64 KiB, more than any file the encoder writes from a
-// command line, and doubles as needed up to 1 GiB.
-constexpr Int32 FirstCapacity = 1 << 16;
-constexpr Int32 LargestCapacity = 1 << 30;
 
 char* Fail(HANDLE file, char* buffer, DWORD code, DWORD* error) {
     if (buffer != nullptr) {
@@ -22,18 +16,6 @@ char* Fail(HANDLE file, char* buffer, DWORD code, DWORD* error) {
     return nullptr;
 }
 
-// A buffer twice the size holding the size bytes of the old one, which is
-// released; null (the old one kept) when there is no memory for it.
-char* Grow(char* buffer, Int32 size) {
-    char* larger = static_cast<char*>(LocalAlloc(LMEM_FIXED, static_cast<SIZE_T>(size) * 2));
-    if (larger == nullptr) {
-        return nullptr;
-    }
-    CopyBytes(buffer, larger, size);
-    LocalFree(buffer);
-    return larger;
-}
-
 } // namespace
 
 char* DecodeReadFile(const char* name, Int32* size, DWORD* error) {
@@ -42,23 +24,17 @@ char* DecodeReadFile(const char* name, Int32* size, DWORD* error) {
     if (file == INVALID_HANDLE_VALUE) {
         return Fail(file, nullptr, GetLastError(), error);
     }
-    Int32 capacity = FirstCapacity;
-    char* buffer = static_cast<char*>(LocalAlloc(LMEM_FIXED, static_cast<SIZE_T>(capacity)));
+    // A file that fills the buffer is larger than any the encoder writes;
+    // the rest of it, or of an endless input, is never read.
+    constexpr Int32 Capacity = DecodeReadLimit;
+    char* buffer = static_cast<char*>(LocalAlloc(LMEM_FIXED, static_cast<SIZE_T>(Capacity)));
     if (buffer == nullptr) {
         return Fail(file, nullptr, ERROR_NOT_ENOUGH_MEMORY, error);
     }
     Int32 used = 0;
-    for (;;) {
-        if (used == capacity) {
-            char* larger = capacity < LargestCapacity ? Grow(buffer, capacity) : nullptr;
-            if (larger == nullptr) {
-                return Fail(file, buffer, ERROR_NOT_ENOUGH_MEMORY, error);
-            }
-            buffer = larger;
-            capacity *= 2;
-        }
+    while (used < Capacity) {
         DWORD got = 0;
-        if (!ReadFile(file, buffer + used, static_cast<DWORD>(capacity - used), &got, nullptr)) {
+        if (!ReadFile(file, buffer + used, static_cast<DWORD>(Capacity - used), &got, nullptr)) {
             // The end of a pipe is the end of its data, not a failure.
             DWORD code = GetLastError();
             if (code == ERROR_BROKEN_PIPE) {

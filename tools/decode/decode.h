@@ -5,6 +5,7 @@
 // (core/file_format.h).
 #pragma once
 
+#include "core/file_format.h"
 #include "platform/win32_types.h"
 #include "support/types.h"
 
@@ -20,15 +21,20 @@ enum DecodeStatus {
 // The process entry: decode FILE. Never returns.
 extern "C" [[noreturn]] void DecodeMain(void);
 
-// Checks the layout of a whole file of size bytes and, when it is the
+// Checks the size and layout of a whole file of size bytes and, when it is the
 // encoder's, undoes the scramble in place: the text is then the size - 5
 // bytes from file + 3. Returns null for such a file, else what is wrong with
 // it (and the file's bytes are then of no use).
 const char* DecodeFileContent(char* file, Int32 size);
 
-// The whole content of the named file, in a block from LocalAlloc that the
-// caller releases, with its size in *size. Null when the file cannot be
-// opened or read, the Win32 error code in *error.
+// The most bytes decode reads of a file: one more than the largest file the
+// encoder writes, so that a larger file (or an endless input) shows itself
+// without being read any further.
+constexpr Int32 DecodeReadLimit = LargestFileSize + 1;
+
+// The content of the named file, up to DecodeReadLimit bytes, in a block
+// from LocalAlloc that the caller releases, with its size in *size. Null
+// when the file cannot be opened or read, the Win32 error code in *error.
 char* DecodeReadFile(const char* name, Int32* size, DWORD* error);
 
 // Writes count bytes to a handle, carrying on after a partial write. False

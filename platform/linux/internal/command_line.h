@@ -1,11 +1,8 @@
 // The raw command line, composed from the host's arguments at start.
 #pragma once
 
+#include "platform/process.h" // MaxCommandLine
 #include "platform/win32_types.h"
-
-// The longest command line the platform accepts, in characters without the
-// terminating NUL: Windows takes 32767 characters with the NUL.
-constexpr SIZE_T MaxCommandLine = 32766;
 
 // The program's own name, as its build gives it to the layer's start; the
 // program's token when neither argv[0] nor the executable's path can be.

@@ -66,8 +66,10 @@ void TranslateMemoryFault(int trap, const kernel::SignalInfo* info, const kernel
                  : (error & PageFaultWrite) != 0 ? EXCEPTION_WRITE_FAULT
                                                  : EXCEPTION_READ_FAULT;
     }
-    record->ExceptionCode =
-        IsStackOverflow(address) ? EXCEPTION_STACK_OVERFLOW : EXCEPTION_ACCESS_VIOLATION;
+    // Only a page that is not there can be the stack failing to grow.
+    bool missing = info->signal == kernel::SignalSegment && info->code == kernel::CodeNotMapped;
+    record->ExceptionCode = IsStackOverflow(address, access, missing) ? EXCEPTION_STACK_OVERFLOW
+                                                                      : EXCEPTION_ACCESS_VIOLATION;
     SetAccessParameters(record, access, address);
 }
 

@@ -71,6 +71,9 @@ void StartExceptionDispatch(void) {
     }
     action.mask = faults;
     kernel::AddSignal(&action.mask, kernel::SignalInterrupt);
+    // A handler the kernel refuses (or an alternate stack it refuses) is not
+    // fatal to the start: the program runs, and that kind of fault is left
+    // to the host's default action, as an exception outside the table is.
     for (int signal : FaultSignals) {
         kernel::SetSignalAction(signal, &action, nullptr);
     }

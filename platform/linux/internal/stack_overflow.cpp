@@ -1,4 +1,4 @@
-// Telling a stack overflow from other bad accesses, by the stack's own range.
+// Telling a stack overflow from other bad accesses, by the stack's own reach.
 #include "platform/linux/internal/stack_overflow.h"
 #include "platform/linux/internal/thread_block.h"
 #include "platform/linux/kernel/memory.h"
@@ -11,35 +11,46 @@ namespace {
 // the stack failing to grow, as a frame touched first in its middle does.
 constexpr ULONG_PTR GuardGap = 256 * kernel::PageSize;
 
-// A stack with no limit, or one beyond the address space, is taken to
-// reserve this much, so that low memory never counts as stack.
-constexpr ULONG_PTR LargestReserve = 1ul << 30;
-
-// The lowest address of the range: the top less the reserved size, which
-// the first fault asks for (a run with no fault makes no call for it).
-ULONG_PTR RangeBottom(NT_TIB* tib, ULONG_PTR top) {
+// The lowest address the limit lets the stack reach, less the guard gap,
+// which the first fault asks for (a run with no fault makes no call for it).
+// With no limit, or one deeper than the address space below the top, only
+// the null page is out of the limit's reach.
+ULONG_PTR LimitBottom(NT_TIB* tib, ULONG_PTR top) {
     if (tib->StackLimit != nullptr) {
         return reinterpret_cast<ULONG_PTR>(tib->StackLimit);
     }
-    ULONG_PTR reserve = LargestReserve;
+    ULONG_PTR bottom = kernel::PageSize;
     kernel::Limit limit;
-    if (!kernel::Failed(kernel::GetLimit(kernel::LimitStack, &limit)) &&
-        limit.current < LargestReserve) {
-        reserve = limit.current;
+    if (!kernel::Failed(kernel::GetLimit(kernel::LimitStack, &limit)) && limit.current < top &&
+        top - limit.current > GuardGap + kernel::PageSize) {
+        bottom = top - limit.current - GuardGap;
     }
-    reserve += GuardGap;
-    ULONG_PTR bottom = top > reserve + kernel::PageSize ? top - reserve : kernel::PageSize;
     tib->StackLimit = reinterpret_cast<LPVOID>(bottom);
     return bottom;
 }
 
+// True when no page is mapped from address's page up to the stack: the first
+// mapped page above it starts a run of mapped pages up to the top. One call
+// per page in between, only at a fault: at an overflow that is a frame's
+// width; at most the stack's reach, which holds nothing else.
+bool NothingBetween(ULONG_PTR address, ULONG_PTR top) {
+    ULONG_PTR page = address & ~(kernel::PageSize - 1);
+    while (page < top && !kernel::IsPageMapped(page)) {
+        page += kernel::PageSize;
+    }
+    return page < top && kernel::IsRangeMapped(page, top - page);
+}
+
 } // namespace
 
-bool IsStackOverflow(ULONG_PTR address) {
-    NT_TIB* tib = &NtCurrentTeb()->Tib;
-    ULONG_PTR top = reinterpret_cast<ULONG_PTR>(tib->StackBase);
-    if (top == 0 || address >= top) {
+bool IsStackOverflow(ULONG_PTR address, ULONG_PTR access, bool missing) {
+    if (!missing || access == EXCEPTION_EXECUTE_FAULT) {
         return false;
     }
-    return address >= RangeBottom(tib, top);
+    NT_TIB* tib = &NtCurrentTeb()->Tib;
+    ULONG_PTR top = reinterpret_cast<ULONG_PTR>(tib->StackBase);
+    if (top == 0 || address >= top || address < LimitBottom(tib, top)) {
+        return false;
+    }
+    return NothingBetween(address, top);
 }

@@ -27,6 +27,7 @@ enum CallNumber : long {
     CallMunmap = 91,
     CallMprotect = 125,
     CallSeek = 140, // _llseek: 64-bit positions in two words
+    CallSync = 144, // msync
     CallPoll = 168,
     CallSignalReturn = KERNEL_CALL_SIGNAL_RETURN,
     CallSignalAction = 174,
@@ -36,6 +37,7 @@ enum CallNumber : long {
     CallTruncate = 194, // ftruncate64
     CallStat = 195,     // stat64
     CallFileStat = 197, // fstat64
+    CallResident = 218, // mincore
     CallControl = 221,  // fcntl64
     CallGetThreadId = 224,
     CallSetThreadArea = 243,

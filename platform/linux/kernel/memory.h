@@ -29,4 +29,18 @@ inline long Protect(void* address, unsigned long bytes, long protection) {
                 protection);
 }
 
+// Whether the page at address (page-aligned) is mapped: mincore fails with
+// ENOMEM for a page that is not.
+inline bool IsPageMapped(unsigned long address) {
+    unsigned char resident;
+    return !Failed(Call(CallResident, static_cast<long>(address), static_cast<long>(PageSize),
+                        reinterpret_cast<long>(&resident)));
+}
+// Whether every page from address (page-aligned) for bytes is mapped: msync
+// with MS_ASYNC, which writes nothing back, fails with ENOMEM at a hole.
+inline bool IsRangeMapped(unsigned long address, unsigned long bytes) {
+    constexpr long SyncAsync = 1; // MS_ASYNC
+    return !Failed(Call(CallSync, static_cast<long>(address), static_cast<long>(bytes), SyncAsync));
+}
+
 } // namespace kernel

@@ -60,5 +60,6 @@ constexpr int CodeFloatOverflow = 4;   // FPE_FLTOVF
 constexpr int CodeFloatUnderflow = 5;  // FPE_FLTUND
 constexpr int CodeFloatInexact = 6;    // FPE_FLTRES
 constexpr int CodePrivileged = 5;      // ILL_PRVOPC
+constexpr int CodeNotMapped = 1;       // SEGV_MAPERR
 
 } // namespace kernel

@@ -47,9 +47,12 @@ HANDLE FailOpen(const char* name, long result) {
 }
 
 // The access flags of the open: reading, writing or both, never inherited.
-int OpenFlags(bool reads, bool writes) {
-    return kernel::OpenCloseOnExec | kernel::OpenNoTerminal |
-           (writes ? (reads ? kernel::OpenReadWrite : kernel::OpenWrite) : kernel::OpenRead);
+// A file replaced for reading only is opened for writing too, so that it can
+// be emptied once examined (the handle still refuses writes, as asked).
+int OpenFlags(bool reads, bool writes, bool truncates) {
+    int access = writes ? (reads ? kernel::OpenReadWrite : kernel::OpenWrite)
+                        : (truncates ? kernel::OpenReadWrite : kernel::OpenRead);
+    return kernel::OpenCloseOnExec | kernel::OpenNoTerminal | access;
 }
 
 // What Windows refuses of a file that is there: a folder, and writing or
@@ -66,51 +69,109 @@ DWORD Refusal(const kernel::FileStatus& status, bool writesOrTruncates, DWORD* f
     return readOnly && writesOrTruncates ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
 }
 
-// The result of an open: the descriptor, or minus a kernel error number, or
-// a refusal of Windows' own.
+// The result of an open: the descriptor or minus a kernel error number;
+// whether the open created the file (new, empty and regular: nothing to
+// examine); and whether the name was a link followed here, whose end is
+// already placed above the standard descriptors.
 struct Opened {
     long descriptor;
-    DWORD refused;
+    bool created;
+    bool throughLink;
 };
 
-// OPEN_EXISTING: the file opened as it is, then examined.
-Opened OpenExisting(const char* name, int flags, bool writes, DWORD* fileType) {
-    long fd = kernel::Open(name, flags);
-    if (kernel::Failed(fd)) {
-        return {fd, ERROR_SUCCESS};
+constexpr int MostLinks = 40; // as many as the kernel follows in one name
+
+// A link to a missing file: CREATE_ALWAYS creates the file the link names.
+// The links are followed here, so that the file is created exclusively at
+// its own name (which the link keeps), and moved above the standard
+// descriptors at once: where that fails, the file it created is removed
+// and the link left as it was. A file found at the end is opened as it is.
+[[gnu::noinline]] Opened CreateAtLinkEnd(const char* name, int flags) {
+    char path[LongestPath];
+    char target[LongestPath];
+    const char* at = name;
+    for (int links = 0; links < MostLinks; ++links) {
+        long length = kernel::ReadLink(at, target, sizeof target);
+        if (length == -kernel::ErrorInvalid || length == -kernel::ErrorNoEntry) {
+            length = 0; // no longer a link, or gone: the name itself, once more
+        } else if (kernel::Failed(length)) {
+            return {length, false, true};
+        } else if (length == static_cast<long>(sizeof target)) {
+            return {-kernel::ErrorNameTooLong, false, true};
+        }
+        if (length > 0) {
+            // A relative target stands in the link's folder.
+            SIZE_T folder = 0;
+            if (target[0] != '/') {
+                for (SIZE_T i = 0; at[i] != 0; ++i) {
+                    folder = at[i] == '/' ? i + 1 : folder;
+                }
+            }
+            if (folder + static_cast<SIZE_T>(length) >= LongestPath) {
+                return {-kernel::ErrorNameTooLong, false, true};
+            }
+            if (at != path) {
+                CopyMemory(path, at, folder);
+            }
+            CopyMemory(path + folder, target, static_cast<SIZE_T>(length));
+            path[folder + static_cast<SIZE_T>(length)] = 0;
+            at = path;
+        }
+        long fd = kernel::Open(at, flags | kernel::OpenCreate | kernel::OpenExclusive, 0666);
+        if (!kernel::Failed(fd)) {
+            long kept = KeepAboveStandard(fd);
+            if (kernel::Failed(kept)) {
+                kernel::Unlink(at);
+            }
+            return {kept, true, true};
+        }
+        if (fd != -kernel::ErrorExists) {
+            return {fd, false, true};
+        }
+        fd = kernel::Open(at, flags);
+        if (fd != -kernel::ErrorNoEntry) {
+            return {fd, false, true};
+        }
     }
-    kernel::FileStatus status;
-    long result = kernel::FileStat(static_cast<int>(fd), &status);
-    DWORD refused = kernel::Failed(result) ? Win32ErrorOf(static_cast<int>(-result))
-                                           : Refusal(status, writes, fileType);
-    return {fd, refused};
+    return {-kernel::ErrorLoop, false, true};
 }
 
-// CREATE_ALWAYS: a new file is created empty, and is not examined further;
-// one that is there is examined by name first, so that one Windows refuses
-// is never truncated, then opened and emptied in one call (O_TRUNC leaves
-// devices and pipes as they are).
-Opened CreateAlways(const char* name, int flags, bool* existed, DWORD* fileType) {
+// CREATE_ALWAYS: a new file is created exclusively, empty, and is not
+// examined further. One that is there is opened as it is: it is emptied
+// only once the open has been checked (CreateFileA below).
+Opened CreateAlways(const char* name, int flags) {
     long fd = kernel::Open(name, flags | kernel::OpenCreate | kernel::OpenExclusive, 0666);
-    *existed = fd == -kernel::ErrorExists;
-    if (!*existed) {
-        return {fd, ERROR_SUCCESS};
+    if (fd != -kernel::ErrorExists) {
+        return {fd, !kernel::Failed(fd), false};
     }
+    fd = kernel::Open(name, flags);
+    if (fd != -kernel::ErrorNoEntry) {
+        return {fd, false, false};
+    }
+    return CreateAtLinkEnd(name, flags);
+}
+
+// What the opened descriptor is, checked as Windows refuses it; a replaced
+// regular file is then emptied, as the last step of the open (devices and
+// pipes have nothing to empty). ERROR_SUCCESS, or the code the open fails
+// with; the file's Win32 type goes to *fileType.
+DWORD Examine(int fd, bool writes, bool truncates, DWORD* fileType) {
     kernel::FileStatus status;
-    long result = kernel::Stat(name, &status);
-    if (result == -kernel::ErrorNoEntry) {
-        // A link to a missing file: the open creates the file it names.
-        return {kernel::Open(name, flags | kernel::OpenCreate | kernel::OpenTruncate, 0666),
-                ERROR_SUCCESS};
-    }
+    long result = kernel::FileStat(fd, &status);
     if (kernel::Failed(result)) {
-        return {result, ERROR_SUCCESS};
+        return Win32ErrorOf(static_cast<int>(-result));
     }
-    DWORD refused = Refusal(status, true, fileType);
-    if (refused != ERROR_SUCCESS) {
-        return {-1, refused};
+    DWORD refused = Refusal(status, writes || truncates, fileType);
+    if (refused != ERROR_SUCCESS || !truncates) {
+        return refused;
     }
-    return {kernel::Open(name, flags | kernel::OpenTruncate), ERROR_SUCCESS};
+    if ((status.mode & kernel::ModeTypeMask) == kernel::ModeRegular && status.size != 0) {
+        result = kernel::Truncate(fd, 0);
+        if (kernel::Failed(result)) {
+            return Win32ErrorOf(static_cast<int>(-result));
+        }
+    }
+    return ERROR_SUCCESS;
 }
 
 } // namespace
@@ -136,29 +197,31 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD, SECURITY_
         return INVALID_HANDLE_VALUE;
     }
     bool writes = (access & GENERIC_WRITE) != 0;
-    int flags = OpenFlags((access & GENERIC_READ) != 0, writes);
-    DWORD fileType = FILE_TYPE_DISK;
-    bool existed = true;
-    Opened opened = disposition == CREATE_ALWAYS ? CreateAlways(name, flags, &existed, &fileType)
-                                                 : OpenExisting(name, flags, writes, &fileType);
-    if (opened.refused != ERROR_SUCCESS) {
-        if (!kernel::Failed(opened.descriptor)) {
-            kernel::Close(static_cast<int>(opened.descriptor));
-        }
-        StoreLastError(opened.refused);
-        return INVALID_HANDLE_VALUE;
-    }
+    bool replaces = disposition == CREATE_ALWAYS;
+    int flags = OpenFlags((access & GENERIC_READ) != 0, writes, replaces);
+    Opened opened =
+        replaces ? CreateAlways(name, flags) : Opened{kernel::Open(name, flags), false, false};
     // A file never takes a standard descriptor's number. Where it cannot move
     // above them, the open fails and leaves no file it created.
     long kept = KeepAboveStandard(opened.descriptor);
-    if (kept != opened.descriptor && kernel::Failed(kept) && !existed) {
-        kernel::Unlink(name);
-    }
     if (kernel::Failed(kept)) {
+        if (opened.created && !opened.throughLink && !kernel::Failed(opened.descriptor)) {
+            kernel::Unlink(name);
+        }
         return FailOpen(name, kept);
     }
     int fd = static_cast<int>(kept);
-    if (disposition == CREATE_ALWAYS) {
+    DWORD fileType = FILE_TYPE_DISK;
+    if (!opened.created) {
+        DWORD refused = Examine(fd, writes, replaces, &fileType);
+        if (refused != ERROR_SUCCESS) {
+            kernel::Close(fd);
+            StoreLastError(refused);
+            return INVALID_HANDLE_VALUE;
+        }
+    }
+    if (replaces) {
+        bool existed = !opened.created || opened.throughLink;
         StoreLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     }
     RecordDescriptor(fd, writes, fileType);

@@ -16,10 +16,11 @@ bool BaseOf(int fd, DWORD method, long long* base) {
     if (method == FILE_END) {
         kernel::FileStatus status;
         result = kernel::FileStat(fd, &status);
-        *base = status.size;
-        // Only a seekable descriptor has an end to move from.
+        // The size is read only from a status the call filled in; only a
+        // seekable descriptor has an end to move from.
         long long here;
         if (!kernel::Failed(result)) {
+            *base = status.size;
             result = kernel::Seek(fd, 0, kernel::SeekCurrent, &here);
         }
     }

@@ -1,6 +1,7 @@
 // WriteFile.
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/linux/internal/handles.h"
 #include "platform/linux/internal/last_error.h"
 #include "platform/linux/internal/transfer.h"
 #include "platform/linux/kernel/errors.h"
@@ -15,6 +16,12 @@ extern "C" BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWO
                                  OVERLAPPED* overlapped) {
     int fd = TransferDescriptor("WriteFile", file, written, overlapped);
     if (fd < 0) {
+        return FALSE;
+    }
+    if (DescriptorWrites(fd) == 0) {
+        // Opened for reading (a file replaced for reading has a descriptor
+        // that could write).
+        StoreLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
     const char* next = static_cast<const char*>(buffer);

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -167,6 +169,10 @@ TEST(CreateFileA, ReplacingEmptiesTheFileOrRefusesAReadOnlyOne) {
             EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
             EXPECT_EQ(GetFileSize(file, nullptr), 0u);
             EXPECT_EQ(GetFileType(file), static_cast<DWORD>(FILE_TYPE_DISK));
+            if ((access & GENERIC_WRITE) == 0) {
+                EXPECT_FALSE(Write(file, "x")) << "a handle for reading writes nothing";
+                EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+            }
             EXPECT_TRUE(CloseHandle(file));
             EXPECT_EQ(Content(path), "");
         }
@@ -193,6 +199,54 @@ TEST(CreateFileA, ReplacingAFolderADeviceOrALink) {
     EXPECT_EQ(GetFileType(null), static_cast<DWORD>(FILE_TYPE_CHAR));
     EXPECT_TRUE(Write(null, "gone"));
     EXPECT_TRUE(CloseHandle(null));
+}
+
+// A link to a missing file, or a chain of them, creates the file at the
+// chain's end, relative to the folder of the link that names it; the links
+// stay. A loop, or a target in a missing folder, creates nothing.
+TEST(CreateFileA, ALinkToAMissingFileCreatesTheFileItNames) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links; // name, target
+        const char* opened;
+        const char* created; // nullptr: the open fails
+    } rows[] = {
+        {"one link", {{"l", "t.txt"}}, "l", "t.txt"},
+        {"a link in a folder", {{"sub/l", "t.txt"}}, "sub/l", "sub/t.txt"},
+        {"a link up and down", {{"sub/l", "../other/t.txt"}}, "sub/l", "other/t.txt"},
+        {"a chain", {{"a", "sub/b"}, {"sub/b", "c.txt"}}, "a", "sub/c.txt"},
+        {"an absolute target", {{"l", "@/t.txt"}}, "l", "t.txt"},
+        {"a loop", {{"x", "y"}, {"y", "x"}}, "x", nullptr},
+        {"a missing folder", {{"l", "none/t.txt"}}, "l", nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchDirectory scratch;
+        ASSERT_EQ(mkdir((scratch / "sub").c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((scratch / "other").c_str(), 0755), 0);
+        for (const auto& [name, target] : row.links) {
+            std::string to = target[0] == '@' ? scratch.path() + target.substr(1) : target;
+            ASSERT_EQ(symlink(to.c_str(), (scratch / name).c_str()), 0);
+        }
+        SetLastError(0);
+        HANDLE file = Open(scratch / row.opened, GENERIC_WRITE, CREATE_ALWAYS);
+        if (row.created == nullptr) {
+            EXPECT_EQ(file, INVALID_HANDLE_VALUE);
+            EXPECT_FALSE(FileExists(scratch / "none"));
+        } else {
+            ASSERT_NE(file, INVALID_HANDLE_VALUE);
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS))
+                << "the link was there";
+            EXPECT_TRUE(Write(file, "through"));
+            EXPECT_TRUE(CloseHandle(file));
+            EXPECT_EQ(Content(scratch / row.created), "through");
+        }
+        for (const auto& link : row.links) {
+            struct stat st;
+            EXPECT_EQ(lstat((scratch / link.first).c_str(), &st), 0);
+            EXPECT_TRUE(S_ISLNK(st.st_mode)) << link.first;
+        }
+    }
 }
 
 } // namespace

@@ -80,6 +80,23 @@ TEST(SetFilePointer, OtherMovesAreBadParameters) {
     CloseHandle(file);
 }
 
+// A descriptor closed behind the layer's back: the status call fails, and
+// so does the move, from the end as from the start, as an invalid handle.
+TEST(SetFilePointer, AFailedStatusCallFailsTheMove) {
+    ScratchDirectory scratch;
+    HANDLE file = Open(scratch / "f.txt", GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ASSERT_EQ(Write(file, "0123456789"), 1);
+    int fd = DescriptorOfHandle(file);
+    ASSERT_EQ(close(fd), 0);
+    for (DWORD method : {DWORD{FILE_END}, DWORD{FILE_BEGIN}}) {
+        SetLastError(0);
+        EXPECT_EQ(SetFilePointer(file, 0, nullptr, method), INVALID_SET_FILE_POINTER) << method;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE)) << method;
+    }
+    CloseHandle(file);
+}
+
 TEST(SetFilePointer, APipeHasNoPointer) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
