@@ -8,18 +8,27 @@ target_compile_options(project_warnings INTERFACE -Wall -Wextra -Werror)
 # NO_LOOP_CALLS keeps GCC from turning loops into calls of the C library's
 # block functions; the flag is GCC's alone (clang, in the fuzz build, may
 # emit such calls anyway, and there the host library resolves them).
+# PLATFORM_COMPILE_OPTIONS are the same without -ffreestanding and
+# -fno-builtin: the Win32 layer on Linux (platform/linux/CMakeLists.txt)
+# uses no host library either, but links into test programs beside one.
 set(NO_LOOP_CALLS $<$<CXX_COMPILER_ID:GNU>:-fno-tree-loop-distribute-patterns>)
-set(RUNTIME_COMPILE_OPTIONS
-    -ffreestanding -nostdinc -nostdinc++ -fno-builtin
+set(PLATFORM_COMPILE_OPTIONS
+    -nostdinc -nostdinc++
     -fno-exceptions -fno-rtti -fno-threadsafe-statics
     -fno-stack-protector -fno-pic -fno-omit-frame-pointer
     ${NO_LOOP_CALLS}
     -fno-asynchronous-unwind-tables -fno-unwind-tables)
+set(RUNTIME_COMPILE_OPTIONS -ffreestanding -fno-builtin ${PLATFORM_COMPILE_OPTIONS})
 
 # Every target says what it is in ENCODER_KIND: "runtime" for the
 # program's own runtime code (built as above), "platform" for the Win32
 # layer on the host; a target that says nothing is host code (tests, their
 # helpers, test hosts). The sanitizer build reads it (cmake/sanitize.cmake).
+
+# encoder_platform_code(TARGET): TARGET is part of the Win32 layer.
+function(encoder_platform_code target)
+  set_target_properties(${target} PROPERTIES ENCODER_KIND platform)
+endfunction()
 
 # runtime_code(TARGET): TARGET is built as the runtime is, without any host
 # library.
@@ -51,6 +60,11 @@ function(runtime_archive name)
   endforeach()
   set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  # The Linux layer holds an interrupt back while the steps the link places
+  # in held code run (held_code.ld).
+  if(NOT WIN32)
+    target_link_options(${name} INTERFACE "-Wl,-T,${CMAKE_CURRENT_FUNCTION_LIST_DIR}/held_code.ld")
+  endif()
 endfunction()
 
 # The runtime is position-dependent code (its addresses in reports map

@@ -35,26 +35,20 @@ set(ENCODER_RUNTIME_SANITIZE_FLAGS
   -fsanitize=shift,signed-integer-overflow,bounds,alignment,object-size,pointer-overflow,unreachable,return,vla-bound,bool,enum,builtin,nonnull-attribute,returns-nonnull-attribute
   -fsanitize-undefined-trap-on-error -DENCODER_HEAP_POISONING=1)
 
-function(encoder_sanitize_directory directory)
-  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(target ${targets})
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
-      continue()
-    endif()
-    get_target_property(kind ${target} ENCODER_KIND)
-    if(kind STREQUAL "runtime")
-      target_compile_options(${target} PRIVATE ${ENCODER_RUNTIME_SANITIZE_FLAGS})
-    else()
-      target_compile_options(${target} PRIVATE ${ENCODER_SANITIZE_FLAGS})
-    endif()
-    if(type STREQUAL "EXECUTABLE" OR type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
-      target_link_options(${target} PRIVATE -fsanitize=address,undefined)
-      target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/sanitize/default_options.cpp)
-    endif()
-  endforeach()
-  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
-  foreach(subdirectory ${subdirectories})
-    encoder_sanitize_directory(${subdirectory})
-  endforeach()
-endfunction()
+# Each target says what it is (ENCODER_KIND, cmake/runtime.cmake); the
+# options below read it when the build is generated, so this file, included
+# before any folder, configures every target without touching one. The
+# programs and modules also link the sanitizers' default options
+# (tests/sanitize/default_options.cpp), which their runtimes look up.
+set(kind $<TARGET_PROPERTY:ENCODER_KIND>)
+foreach(flag IN LISTS ENCODER_RUNTIME_SANITIZE_FLAGS)
+  add_compile_options("$<$<STREQUAL:${kind},runtime>:${flag}>")
+endforeach()
+foreach(flag IN LISTS ENCODER_SANITIZE_FLAGS)
+  add_compile_options("$<$<NOT:$<STREQUAL:${kind},runtime>>:${flag}>")
+endforeach()
+add_library(sanitizer_default_options STATIC
+  ${PROJECT_SOURCE_DIR}/tests/sanitize/default_options.cpp)
+add_link_options(-fsanitize=address,undefined
+  -Wl,--undefined=__asan_default_options,--undefined=__ubsan_default_options)
+link_libraries(sanitizer_default_options)

@@ -4,10 +4,10 @@
 
    - The headers and the read-only data share the first segment, readable
      only: one page for both, and one fault where a run reads either.
-   - The code follows in the one executable segment, starting at its first
-     byte: a report's offset counts from ImageCodeStart, which is both the
+   - The code follows in the one executable segment, the process entry at
+     its first byte: a report's offset counts from ImageCodeStart, the
      segment's address (the address readelf -lW shows, which the recipes
-     for reports add the offset to) and .text's.
+     for reports add the offset to).
    - The signal stack (internal/signal_start.cpp) comes next, a segment of
      zeroed memory with the code below it: a handler that outgrows the stack
      faults on a page that cannot be written instead of overwriting the
@@ -36,8 +36,13 @@ SECTIONS
   .note.gnu.build-id : { *(.note.gnu.build-id) } :headers :note
   .rodata : { *(.rodata .rodata.*) } :headers
 
-  .text ALIGN(CONSTANT(MAXPAGESIZE)) : {
+  /* The process entry opens the code segment: sections inserted before
+     .text (cmake/held_code.ld) land after it, in the same segment. */
+  .text.entry ALIGN(CONSTANT(MAXPAGESIZE)) : {
     PROVIDE_HIDDEN(ImageCodeStart = .);
+    KEEP(*(.text.entry))
+  } :code
+  .text : {
     *(.text.unlikely .text.*_unlikely .text.unlikely.*)
     *(.text.startup .text.startup.*)
     *(.text.hot .text.hot.*)

@@ -1,7 +1,9 @@
-// The failure switch of the test builds: makes the k-th call of a chosen
-// platform function fail with a chosen error code, and counts calls. The
-// product is built without it; the test build of the program reads its plan
-// from the environment when the first platform function is called:
+// The failure switch of the test programs: makes the k-th call of a chosen
+// platform function fail with a chosen error code, and counts calls. It
+// lives in the wrapper layer the test programs link in front of the
+// product's own platform archive (platform/linux/testing/); the product
+// holds none of it. The test build of the program reads its plan from the
+// environment at its start:
 //
 //   ENCODER_FAIL=Function:k:code[,Function:k:code...]
 //       the k-th call (counting from 1) of Function fails and sets the last
@@ -39,5 +41,5 @@ void ResetFailureSwitch(void);
 unsigned PlatformCallCount(const char* function);
 // LocalAlloc blocks not yet given back with LocalFree.
 long LocalBlocksHeld(void);
-// Mappings the layer has made for its table of live blocks so far.
-long LiveTableMappings(void);
+// The slots of the layer's table of live blocks: it grows by mapping anew.
+SIZE_T LiveTableSlots(void);

@@ -93,14 +93,16 @@ $wanted"
 
 hosts=0
 build_packages="cmake make g++-multilib"
-test_packages="googletest clang-format man-db groff-base"
+test_packages="libgtest-dev:i386 clang-format man-db groff-base"
 windows_packages="g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386"
 
 install_command "encode, through sudo" true "sudo apt-get
 apt-get update
 sudo apt-get
 apt-get install --no-install-recommends $build_packages" encode out.txt x
-install_command "check, through sudo" true "sudo apt-get
+install_command "check, through sudo" true "sudo dpkg
+dpkg --add-architecture i386
+sudo apt-get
 apt-get update
 sudo apt-get
 apt-get install --no-install-recommends $build_packages $test_packages" check

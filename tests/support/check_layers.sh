@@ -7,8 +7,13 @@
 #   only its Win32 declarations (platform/NAME.h);
 # - platform/NAME.h reaches only the other Win32 declarations;
 # - a host's layer (platform/linux, platform/windows) reaches the Win32
-#   declarations, its own files and the failure switch's declarations
-#   (platform/testing/), never the runtime;
+#   declarations and its own files, never the runtime. Inside the Linux
+#   layer too every include points down: kernel/ (the kernel interface)
+#   reaches only itself; internal/ (the shared machinery) reaches itself and
+#   kernel/; the entries (kernel32/, user32/, ntdll/) and the process start
+#   reach internal/ and kernel/, never one another's folder; testing/ (the
+#   wrapper layer of the test programs) reaches all of them and the failure
+#   switch's declarations (platform/testing/), which nothing else reaches;
 # - tools/decode reaches the whole runtime and the Win32 declarations.
 # And the platform names no program: the program's build gives it its name.
 # Paths are compared whole: a header in a folder of the platform other than
@@ -55,7 +60,14 @@ for ((i = 0; i < ${#runtime[@]}; i++)); do
     check "${runtime[i]}" "${allowed[@]}"
 done
 check platform "$win32"
-depth=9 check platform/linux "$win32" 'platform/linux/.+\.h' 'platform/testing/[^/]+\.h'
+linux=platform/linux
+check $linux/kernel "$linux/kernel/[^/]+\.h"
+check $linux/internal "$win32" "$linux/(internal|kernel)/[^/]+\.h"
+for entries in kernel32 user32 ntdll; do
+    check $linux/$entries "$win32" "$linux/(internal|kernel)/[^/]+\.h"
+done
+check $linux "$win32" "$linux/(internal|kernel)/[^/]+\.h"
+check $linux/testing "$win32" "$linux/(internal|kernel|testing)/[^/]+\.h" 'platform/testing/[^/]+\.h'
 depth=9 check platform/windows "$win32" 'platform/windows/.+\.h'
 all=("$win32")
 for layer in "${runtime[@]}"; do

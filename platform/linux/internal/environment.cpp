@@ -1,6 +1,4 @@
-// The environment block and the executable's name, as the process entry
-// found them on the initial stack.
+// What the process entry found in the auxiliary vector.
 #include "platform/linux/internal/environment.h"
 
-char** ProcessEnvironment;
 const char* ExecutableName;

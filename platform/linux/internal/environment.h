@@ -1,10 +1,6 @@
-// The environment block and the executable's name, as the process entry
-// found them on the initial stack.
+// What the process entry found past the environment block, in the
+// auxiliary vector: the executable's name.
 #pragma once
-
-// The process's environment block (null-terminated list of NAME=value), as
-// the process entry found it; null in a host whose entry is not the layer's.
-extern char** ProcessEnvironment;
 
 // The path the kernel started the program by (AT_EXECFN), or null.
 extern const char* ExecutableName;

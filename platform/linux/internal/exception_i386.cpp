@@ -43,7 +43,7 @@ void ContextFromHost(const kernel::UserContext* host, CONTEXT* context) {
     save.DataOffset = fpu->dataOffset;
     save.DataSelector = fpu->dataSelector;
     static_assert(sizeof save.RegisterArea == sizeof fpu->registers);
-    CopyMemory(save.RegisterArea, fpu->registers, sizeof save.RegisterArea);
+    CopyBlock(save.RegisterArea, fpu->registers, sizeof save.RegisterArea);
 }
 
 void ContextToHost(const CONTEXT* context, kernel::UserContext* host) {
@@ -86,7 +86,7 @@ bool ExtendInstruction(const CONTEXT* context, FaultingInstruction* instruction,
     return true;
 }
 
-void ReadFaultingInstruction(const CONTEXT* context, FaultingInstruction* instruction) {
+bool ReadFaultingInstruction(const CONTEXT* context, FaultingInstruction* instruction) {
     *instruction = {};
     SIZE_T& i = instruction->opcode;
     for (; ExtendInstruction(context, instruction, i + 1); ++i) {
@@ -112,6 +112,7 @@ void ReadFaultingInstruction(const CONTEXT* context, FaultingInstruction* instru
         }
         break;
     }
+    return i < instruction->length;
 }
 
 // Privileged instructions, which the host reports as general protection
@@ -119,11 +120,10 @@ void ReadFaultingInstruction(const CONTEXT* context, FaultingInstruction* instru
 
 bool IsPrivilegedInstruction(const CONTEXT* context) {
     FaultingInstruction instruction;
-    ReadFaultingInstruction(context, &instruction);
-    SIZE_T i = instruction.opcode;
-    if (i >= instruction.length) {
+    if (!ReadFaultingInstruction(context, &instruction)) {
         return false;
     }
+    SIZE_T i = instruction.opcode;
     switch (instruction.bytes[i]) {
     case 0xF4: // hlt
     case 0xFA: // cli
@@ -267,11 +267,10 @@ DWORD ReadDivisor(DWORD address, SIZE_T width) {
 
 bool IsDivisorZero(const CONTEXT* context) {
     FaultingInstruction instruction;
-    ReadFaultingInstruction(context, &instruction);
-    SIZE_T i = instruction.opcode;
-    if (i >= instruction.length) {
+    if (!ReadFaultingInstruction(context, &instruction)) {
         return true;
     }
+    SIZE_T i = instruction.opcode;
     BYTE opcode = instruction.bytes[i];
     // div and idiv (F6 and F7 /6 and /7) carry a ModRM byte; aam 0 and
     // anything else count as a division by zero.

@@ -25,8 +25,9 @@ struct FaultingInstruction {
 
 // Reads the prefixes and the opcode byte of the instruction at the context's
 // Eip, which must be one the processor fetched whole (a protection fault or
-// a divide error was raised on it).
-void ReadFaultingInstruction(const CONTEXT* context, FaultingInstruction* instruction);
+// a divide error was raised on it). False when no opcode byte follows the
+// prefixes within the longest instruction.
+bool ReadFaultingInstruction(const CONTEXT* context, FaultingInstruction* instruction);
 // Reads the instruction's bytes up to count; false when count is past the
 // longest instruction. Ask only for bytes that belong to the instruction.
 bool ExtendInstruction(const CONTEXT* context, FaultingInstruction* instruction, SIZE_T count);

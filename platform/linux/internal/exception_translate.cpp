@@ -7,29 +7,6 @@
 
 namespace {
 
-// The processor's exception vectors, as the host leaves them in the context.
-constexpr int TrapDivide = 0;
-constexpr int TrapDebug = 1;
-constexpr int TrapBreakpoint = 3;
-constexpr int TrapOverflow = 4;
-constexpr int TrapBounds = 5;
-constexpr int TrapProtection = 13;
-constexpr int TrapPageFault = 14;
-constexpr int TrapFloat = 16;
-
-// Page-fault error code bits: a write; an instruction fetch.
-constexpr unsigned long PageFaultWrite = 0x2;
-constexpr unsigned long PageFaultFetch = 0x10;
-
-// x87 status word bits.
-constexpr DWORD FpuInvalid = 0x01;
-constexpr DWORD FpuDenormal = 0x02;
-constexpr DWORD FpuZeroDivide = 0x04;
-constexpr DWORD FpuOverflow = 0x08;
-constexpr DWORD FpuUnderflow = 0x10;
-constexpr DWORD FpuPrecision = 0x20;
-constexpr DWORD FpuStackFault = 0x40;
-
 void SetAccessParameters(EXCEPTION_RECORD* record, ULONG_PTR access, ULONG_PTR address) {
     record->NumberParameters = 2;
     record->ExceptionInformation[0] = access;
@@ -38,17 +15,17 @@ void SetAccessParameters(EXCEPTION_RECORD* record, ULONG_PTR access, ULONG_PTR a
 
 void TranslateMemoryFault(int trap, const kernel::SignalInfo* info, const kernel::UserContext* host,
                           EXCEPTION_RECORD* record, const CONTEXT* context) {
-    if (trap == TrapOverflow) {
+    if (trap == kernel::TrapOverflow) {
         // into traps after itself; the record names the instruction.
         record->ExceptionCode = EXCEPTION_INT_OVERFLOW;
         record->ExceptionAddress = reinterpret_cast<LPVOID>(context->Eip - 1);
         return;
     }
-    if (trap == TrapBounds) {
+    if (trap == kernel::TrapBounds) {
         record->ExceptionCode = EXCEPTION_ARRAY_BOUNDS_EXCEEDED;
         return;
     }
-    if (trap == TrapProtection && info->code == kernel::CodeKernel) {
+    if (trap == kernel::TrapProtection && info->code == kernel::CodeKernel) {
         if (IsPrivilegedInstruction(context)) {
             record->ExceptionCode = EXCEPTION_PRIV_INSTRUCTION;
             return;
@@ -60,11 +37,11 @@ void TranslateMemoryFault(int trap, const kernel::SignalInfo* info, const kernel
     }
     ULONG_PTR address = reinterpret_cast<ULONG_PTR>(info->address);
     ULONG_PTR access = EXCEPTION_READ_FAULT;
-    if (trap == TrapPageFault) {
+    if (trap == kernel::TrapPageFault) {
         unsigned long error = host->machine.registers[kernel::RegisterError];
-        access = (error & PageFaultFetch) != 0   ? EXCEPTION_EXECUTE_FAULT
-                 : (error & PageFaultWrite) != 0 ? EXCEPTION_WRITE_FAULT
-                                                 : EXCEPTION_READ_FAULT;
+        access = (error & kernel::PageFaultFetch) != 0   ? EXCEPTION_EXECUTE_FAULT
+                 : (error & kernel::PageFaultWrite) != 0 ? EXCEPTION_WRITE_FAULT
+                                                         : EXCEPTION_READ_FAULT;
     }
     // Only a page that is not there can be the stack failing to grow.
     bool missing = info->signal == kernel::SignalSegment && info->code == kernel::CodeNotMapped;
@@ -76,23 +53,23 @@ void TranslateMemoryFault(int trap, const kernel::SignalInfo* info, const kernel
 // The first unmasked exception in the x87 status word, 0 when none is.
 DWORD FpuExceptionCode(DWORD status, DWORD control) {
     DWORD raised = status & ~control & 0x3F;
-    if ((raised & FpuInvalid) != 0) {
-        return (status & FpuStackFault) != 0 ? EXCEPTION_FLT_STACK_CHECK
-                                             : EXCEPTION_FLT_INVALID_OPERATION;
+    if ((raised & kernel::FpuInvalid) != 0) {
+        return (status & kernel::FpuStackFault) != 0 ? EXCEPTION_FLT_STACK_CHECK
+                                                     : EXCEPTION_FLT_INVALID_OPERATION;
     }
-    if ((raised & FpuDenormal) != 0) {
+    if ((raised & kernel::FpuDenormal) != 0) {
         return EXCEPTION_FLT_DENORMAL_OPERAND;
     }
-    if ((raised & FpuZeroDivide) != 0) {
+    if ((raised & kernel::FpuZeroDivide) != 0) {
         return EXCEPTION_FLT_DIVIDE_BY_ZERO;
     }
-    if ((raised & FpuOverflow) != 0) {
+    if ((raised & kernel::FpuOverflow) != 0) {
         return EXCEPTION_FLT_OVERFLOW;
     }
-    if ((raised & FpuUnderflow) != 0) {
+    if ((raised & kernel::FpuUnderflow) != 0) {
         return EXCEPTION_FLT_UNDERFLOW;
     }
-    if ((raised & FpuPrecision) != 0) {
+    if ((raised & kernel::FpuPrecision) != 0) {
         return EXCEPTION_FLT_INEXACT_RESULT;
     }
     return 0;
@@ -116,8 +93,8 @@ DWORD FloatCodeOf(int hostCode) {
 void TranslateArithmeticFault(int trap, const kernel::SignalInfo* info, EXCEPTION_RECORD* record,
                               const CONTEXT* context) {
     // Only a divide error the processor raised has an instruction to decode.
-    if (trap == TrapDivide || info->code == kernel::CodeIntegerDivide) {
-        record->ExceptionCode = trap == TrapDivide && !IsDivisorZero(context)
+    if (trap == kernel::TrapDivide || info->code == kernel::CodeIntegerDivide) {
+        record->ExceptionCode = trap == kernel::TrapDivide && !IsDivisorZero(context)
                                     ? EXCEPTION_INT_OVERFLOW
                                     : EXCEPTION_INT_DIVIDE_BY_ZERO;
         return;
@@ -127,7 +104,7 @@ void TranslateArithmeticFault(int trap, const kernel::SignalInfo* info, EXCEPTIO
         return;
     }
     DWORD code = 0;
-    if (trap == TrapFloat &&
+    if (trap == kernel::TrapFloat &&
         (context->ContextFlags & CONTEXT_FLOATING_POINT) == CONTEXT_FLOATING_POINT) {
         const FLOATING_SAVE_AREA& fpu = context->FloatSave;
         code = FpuExceptionCode(fpu.StatusWord, fpu.ControlWord);
@@ -164,12 +141,12 @@ void TranslateHostSignal(int signal, const kernel::SignalInfo* info,
                                     : EXCEPTION_ILLEGAL_INSTRUCTION;
         break;
     case kernel::SignalTrap:
-        if (trap == TrapDebug) {
+        if (trap == kernel::TrapDebug) {
             record->ExceptionCode = EXCEPTION_SINGLE_STEP;
             break;
         }
         record->ExceptionCode = EXCEPTION_BREAKPOINT;
-        if (trap == TrapBreakpoint) {
+        if (trap == kernel::TrapBreakpoint) {
             // int3 traps after itself; the record names the instruction.
             record->ExceptionAddress = reinterpret_cast<LPVOID>(context->Eip - 1);
         }

@@ -2,7 +2,6 @@
 // the standard descriptors the process lacks.
 #include "platform/linux/internal/handles.h"
 
-#include "platform/linux/internal/failure_point.h"
 #include "platform/linux/internal/last_error.h"
 #include "platform/linux/kernel/errors.h"
 #include "platform/linux/kernel/files.h"
@@ -58,12 +57,6 @@ bool StandardDescriptorOpen(int fd) {
     return true;
 }
 
-void StartStandardHandles(void) {
-    for (int fd = 0; fd < 3; ++fd) {
-        StandardDescriptorOpen(fd);
-    }
-}
-
 long KeepAboveStandard(long fd) {
     if (kernel::Failed(fd) || fd > 2) {
         return fd;
@@ -94,13 +87,6 @@ int DescriptorOfHandle(HANDLE handle) {
     }
     StoreLastError(ERROR_INVALID_HANDLE);
     return -1;
-}
-
-int CallDescriptor(const char* function, HANDLE handle) {
-    if (FailureDue(function)) {
-        return -1;
-    }
-    return DescriptorOfHandle(handle);
 }
 
 void RecordDescriptor(int fd, bool writes, DWORD type) {

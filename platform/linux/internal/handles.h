@@ -14,11 +14,6 @@ HANDLE HandleOfDescriptor(int fd);
 // start) is known from its table; any other is asked of the kernel.
 int DescriptorOfHandle(HANDLE handle);
 
-// What a function on a handle does first: counts the call (the failure
-// switch may fail it), then finds the descriptor. -1, with the last error
-// set, when either fails.
-int CallDescriptor(const char* function, HANDLE handle);
-
 // Enters a descriptor the layer opened, with the direction it was opened
 // for and its Win32 file type (FILE_TYPE_DISK, ...); ForgetDescriptor takes
 // it out when it is closed.
@@ -35,9 +30,6 @@ DWORD DescriptorType(int fd);
 // is seen missing (here or by KeepAboveStandard), so that no file opened
 // later takes its number and passes for the standard handle.
 bool StandardDescriptorOpen(int fd);
-// Checks all three at once, for the test hosts, which enter before the
-// layer and whose descriptors the tests close under them.
-void StartStandardHandles(void);
 bool StandardDescriptorMissing(int fd);
 void ReleaseStandardDescriptor(int fd);
 

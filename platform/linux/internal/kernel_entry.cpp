@@ -23,22 +23,16 @@ constexpr unsigned long FastEntryLength = 64;
 constexpr unsigned long TrapEntryLength = 3;
 constexpr unsigned long EntryFrameWords = 4;
 
-// `call *KernelEntry` as the compiler emits it: ff 15 and the address.
-constexpr unsigned long CallLength = 6;
-
 bool FollowsEntryCall(unsigned long address) {
     unsigned long start = reinterpret_cast<unsigned long>(__executable_start);
     unsigned long end = reinterpret_cast<unsigned long>(__etext);
-    if (address < start + CallLength || address > end) {
+    // `call *KernelEntry`, as kernel::Call is compiled.
+    if (address < start + kernel::IndirectCallLength || address > end) {
         return false;
     }
-    const unsigned char* call = reinterpret_cast<const unsigned char*>(address - CallLength);
-    unsigned long target = 0;
-    for (unsigned long i = 0; i < 4; ++i) {
-        target |= static_cast<unsigned long>(call[2 + i]) << (8 * i);
-    }
-    return call[0] == 0xFF && call[1] == 0x15 &&
-           target == reinterpret_cast<unsigned long>(&kernel::KernelEntry);
+    return kernel::IsIndirectCallThrough(
+        reinterpret_cast<const unsigned char*>(address - kernel::IndirectCallLength),
+        &kernel::KernelEntry);
 }
 
 } // namespace

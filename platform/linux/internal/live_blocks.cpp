@@ -6,7 +6,6 @@
 #include "platform/linux/kernel/memory.h"
 
 long LocalBlockCount;
-long LiveTableMapped;
 
 namespace {
 
@@ -21,7 +20,12 @@ constexpr ULONG_PTR EmptySlot = 0;
 constexpr SIZE_T FirstCapacity = 256;
 ULONG_PTR firstTable[FirstCapacity];
 ULONG_PTR* table = firstTable;
-SIZE_T capacity = FirstCapacity; // a power of two
+
+} // namespace
+
+SIZE_T LiveTableCapacity = FirstCapacity;
+
+namespace {
 
 // Every block lies 16 bytes past a page boundary: the page number is what
 // tells blocks apart. Its product with a large odd number, folded, spreads
@@ -32,7 +36,7 @@ SIZE_T SlotOf(ULONG_PTR address, SIZE_T mask) {
 }
 
 SIZE_T FindIndex(ULONG_PTR address) {
-    SIZE_T mask = capacity - 1;
+    SIZE_T mask = LiveTableCapacity - 1;
     for (SIZE_T i = SlotOf(address, mask);; i = (i + 1) & mask) {
         if (table[i] == address || table[i] == EmptySlot) {
             return i;
@@ -43,7 +47,7 @@ SIZE_T FindIndex(ULONG_PTR address) {
 // Empties slot i and moves back each entry of the run after it that may
 // stand there, so that no lookup stops short of its entry.
 void RemoveAt(SIZE_T i) {
-    SIZE_T mask = capacity - 1;
+    SIZE_T mask = LiveTableCapacity - 1;
     table[i] = EmptySlot;
     for (SIZE_T j = (i + 1) & mask; table[j] != EmptySlot; j = (j + 1) & mask) {
         SIZE_T home = SlotOf(table[j], mask);
@@ -60,19 +64,18 @@ void RemoveAt(SIZE_T i) {
 // when the system has no memory for a larger table.
 bool Reserve() {
     SIZE_T live = static_cast<SIZE_T>(LocalBlockCount);
-    if ((live + 1) * 2 <= capacity) {
+    if ((live + 1) * 2 <= LiveTableCapacity) {
         return true;
     }
-    SIZE_T grown = capacity * 2;
+    SIZE_T grown = LiveTableCapacity * 2;
     ULONG_PTR* fresh = static_cast<ULONG_PTR*>(kernel::MapMemory(grown * sizeof(ULONG_PTR)));
     if (fresh == nullptr) {
         return false;
     }
-    ++LiveTableMapped;
     ULONG_PTR* old = table;
-    SIZE_T oldCapacity = capacity;
+    SIZE_T oldCapacity = LiveTableCapacity;
     table = fresh;
-    capacity = grown;
+    LiveTableCapacity = grown;
     for (SIZE_T i = 0; i < oldCapacity; ++i) {
         if (old[i] != EmptySlot) {
             table[FindIndex(old[i])] = old[i];

@@ -25,10 +25,11 @@ inline SIZE_T BlockMapping(SIZE_T bytes) {
     return kernel::PageRound(sizeof(BlockHeader) + bytes);
 }
 
-// The count of LocalAlloc blocks not yet given back, for the test probe.
+// The count of LocalAlloc blocks not yet given back.
 extern long LocalBlockCount;
-// The mappings made for the table so far, for the tests.
-extern long LiveTableMapped;
+// The slots of the table of live blocks, a power of two: it starts in the
+// layer's own data and grows by mapping one twice the size.
+extern SIZE_T LiveTableCapacity;
 
 // Makes room in the table for one more block; false when the system has no
 // memory for a larger table.

@@ -2,7 +2,11 @@
 // mappings: LocalAlloc marks what lies past a block's bytes as not to be
 // touched, and a mapping kept or handed back is cleared of any marks (the
 // heap marks its regions itself), so a mapping reused at the same address
-// starts clean. Elsewhere these do nothing.
+// starts clean. Elsewhere these do nothing. The layer is built with
+// AddressSanitizer wherever the marks count, so the compiler itself says
+// when; the block heap is built without it and is told by the build
+// (ENCODER_HEAP_POISONING, heap/heap_poisoning.h), and the layer, below the
+// runtime, cannot share the heap's header: so each has its own.
 #pragma once
 
 #include "platform/win32_types.h"

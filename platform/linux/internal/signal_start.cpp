@@ -1,11 +1,12 @@
 // The host's fault signals, caught on an alternate stack and dispatched.
 #include "platform/linux/internal/signal_start.h"
+#include "platform/linux/internal/dispatch_exception.h"
 #include "platform/linux/internal/exception_i386.h"
 #include "platform/linux/internal/exception_translate.h"
+#include "platform/linux/internal/interrupt_hold.h"
 #include "platform/linux/internal/unhandled.h"
 #include "platform/linux/kernel/memory.h"
 #include "platform/linux/kernel/signals.h"
-#include "platform/linux/ntdll/DispatchException.h"
 
 // Handlers return through this, which hands the saved context back to the
 // kernel (the layer has no C library to lend it one).
@@ -42,6 +43,11 @@ void OnHostSignal(int signal, kernel::SignalInfo* info, void* host) {
         DieBySignal(signal);
     }
     kernel::UserContext* interrupted = static_cast<kernel::UserContext*>(host);
+    // An interrupt inside held code waits until that code is done.
+    signal = HeldSignal(signal, interrupted);
+    if (signal == 0) {
+        return;
+    }
     EXCEPTION_RECORD record;
     CONTEXT context;
     TranslateHostSignal(signal, info, interrupted, &record, &context);
@@ -98,7 +104,7 @@ void StartExceptionDispatch(void) {
     kernel::AddSignal(&writes, kernel::SignalFileSize);
     kernel::SignalSet inherited = {};
     kernel::SetSignalMask(kernel::MaskBlock, &writes, &inherited);
-    if ((inherited.bits[0] & faults.bits[0]) != 0) {
+    if (kernel::SharesSignal(inherited, faults)) {
         kernel::SetSignalMask(kernel::MaskUnblock, &faults, nullptr);
     }
 }

@@ -2,7 +2,6 @@
 #include "platform/linux/internal/start.h"
 #include "platform/linux/internal/command_line.h"
 #include "platform/linux/internal/environment.h"
-#include "platform/linux/internal/failure_point.h"
 #include "platform/linux/internal/kernel_entry.h"
 #include "platform/linux/internal/signal_start.h"
 #include "platform/linux/internal/text.h"
@@ -25,9 +24,9 @@ namespace {
     };
     add(name);
     add(": command line of ");
-    n += FormatDecimal(length, message + n);
+    n += DecimalDigits(length, message + n);
     add(" characters is longer than ");
-    n += FormatDecimal(MaxCommandLine, message + n);
+    n += DecimalDigits(MaxCommandLine, message + n);
     add("\n");
     kernel::Write(2, message, n);
     kernel::ExitGroup(126);
@@ -57,7 +56,6 @@ void ReadAuxiliaryVector(char** envp) {
 void PlatformStart(const char* name, int argc, char** argv, char** envp, void (*entry)(void)) {
     // First, so that every call of the start takes the fast entry.
     if (envp != nullptr) {
-        ProcessEnvironment = envp;
         ReadAuxiliaryVector(envp);
     }
     StartThreadBlock();
@@ -78,9 +76,6 @@ void PlatformStart(const char* name, int argc, char** argv, char** envp, void (*
     ComposeCommandLine(argc, argv, program, line);
     CommandLine = line;
     StartExceptionDispatch();
-    // The test build reads its failure plan now, so a plan it cannot read
-    // ends the process before the program runs.
-    StartFailureSwitch();
     entry();
     __builtin_unreachable();
 }

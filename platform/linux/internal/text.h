@@ -1,5 +1,8 @@
 // Small text and byte helpers of the Linux layer, which links no C library.
-// The layer is below the runtime, so it keeps this one copy of its own.
+// The layer is below the runtime and may not call the runtime's own
+// (support/bytes.h, textfile's DecimalDigits); memcpy and memset are for the
+// copies the compiler writes (compiler_support/). So the layer keeps this
+// one copy of its own, under names of its own.
 #pragma once
 
 #include "platform/win32_types.h"
@@ -20,7 +23,7 @@ inline bool SameText(const char* a, const char* b) {
     return *a == *b;
 }
 
-inline void CopyMemory(void* to, const void* from, SIZE_T count) {
+inline void CopyBlock(void* to, const void* from, SIZE_T count) {
     char* out = static_cast<char*>(to);
     const char* in = static_cast<const char*>(from);
     for (SIZE_T i = 0; i < count; ++i) {
@@ -28,16 +31,9 @@ inline void CopyMemory(void* to, const void* from, SIZE_T count) {
     }
 }
 
-inline void ZeroMemory(void* to, SIZE_T count) {
-    char* out = static_cast<char*>(to);
-    for (SIZE_T i = 0; i < count; ++i) {
-        out[i] = 0;
-    }
-}
-
 // Writes value in decimal at out, which has room for 10 digits; returns the
 // count written.
-inline SIZE_T FormatDecimal(unsigned long value, char* out) {
+inline SIZE_T DecimalDigits(unsigned long value, char* out) {
     char digits[10];
     SIZE_T n = 0;
     do {

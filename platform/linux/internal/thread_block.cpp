@@ -23,9 +23,7 @@ bool InstallThreadBlock(TEB* block, unsigned entry) {
     if (kernel::Failed(kernel::SetThreadArea(&descriptor))) {
         return false;
     }
-    // A selector of the global table (bit 2 clear), at user privilege (3).
-    unsigned selector = descriptor.entry << 3 | 3;
-    asm volatile("movl %0, %%fs" : : "r"(selector) : "memory");
+    kernel::LoadThreadSegment(kernel::GlobalSelector(descriptor.entry));
     return true;
 }
 

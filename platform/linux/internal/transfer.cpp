@@ -3,7 +3,6 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/linux/internal/failure_point.h"
 #include "platform/linux/internal/handles.h"
 #include "platform/linux/internal/last_error.h"
 #include "platform/linux/kernel/errors.h"
@@ -22,15 +21,12 @@ void StoreTransferError(int fd, long result) {
     StoreLastError(closed ? ERROR_INVALID_HANDLE : ERROR_ACCESS_DENIED);
 }
 
-// What ReadFile and WriteFile do first: clear the caller's count, give the
-// failure switch its turn, refuse overlapped transfers and find the
-// descriptor. Returns it, or -1 with the last error set.
-int TransferDescriptor(const char* function, HANDLE file, LPDWORD count, OVERLAPPED* overlapped) {
+// What ReadFile and WriteFile do first: clear the caller's count, refuse
+// overlapped transfers and find the descriptor. Returns it, or -1 with the
+// last error set.
+int TransferDescriptor(HANDLE file, LPDWORD count, OVERLAPPED* overlapped) {
     if (count != nullptr) {
         *count = 0;
-    }
-    if (FailureDue(function)) {
-        return -1;
     }
     if (overlapped != nullptr) {
         StoreLastError(ERROR_INVALID_PARAMETER);

@@ -6,10 +6,9 @@
 // The most one host call moves: a signed result must hold the count.
 constexpr DWORD LargestTransfer = 1u << 30;
 
-// Clears the caller's count, gives the failure switch its turn, refuses
-// overlapped transfers and finds the descriptor. Returns it, or -1 with the
-// last error set.
-int TransferDescriptor(const char* function, HANDLE file, LPDWORD count, OVERLAPPED* overlapped);
+// Clears the caller's count, refuses overlapped transfers and finds the
+// descriptor. Returns it, or -1 with the last error set.
+int TransferDescriptor(HANDLE file, LPDWORD count, OVERLAPPED* overlapped);
 
 // Stores the last error of a failed transfer on fd: EBADF for a descriptor
 // the layer opened means it was not opened for this direction (access

@@ -1,12 +1,14 @@
 // The registry's storage and lookup.
 #include "platform/linux/internal/window_class_registry.h"
 
+#include "platform/errors.h"
+#include "platform/linux/internal/last_error.h"
+
 // The large table whose head a run writes (the broker registers one class):
 // the first of the tables, on the page of the small state
 // (program_layout.ld).
 [[gnu::section(".bss.table.head")]] WindowClassEntry WindowClasses[WindowClassCapacity];
 SIZE_T WindowClassesReached;
-void (*PinModuleOf)(const void* address);
 
 bool IsClassName(LPCSTR name) {
     return reinterpret_cast<ULONG_PTR>(name) >= 0x10000;
@@ -42,4 +44,16 @@ WindowClassEntry* FindWindowClass(HINSTANCE instance, LPCSTR name) {
         }
     }
     return nullptr;
+}
+
+WindowClassEntry* FindRegisteredClass(HINSTANCE instance, LPCSTR name) {
+    if (!IsClassName(name)) {
+        StoreLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    WindowClassEntry* entry = FindWindowClass(instance, name);
+    if (entry == nullptr) {
+        StoreLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    }
+    return entry;
 }

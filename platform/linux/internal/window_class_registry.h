@@ -5,9 +5,10 @@
 //
 // Where it differs from Windows: there are no windows, so no system or
 // global classes and no class is ever in use; names fold only ASCII letters;
-// a host with a dynamic loader keeps a class's module loaded (PinModuleOf),
-// where Windows would leave a procedure registered under another module's
-// handle dangling once its own module went.
+// a test host that unloads modules keeps a class's module loaded
+// (testing/window_class_pin.cpp), where Windows would leave a procedure
+// registered under another module's handle dangling once its own module
+// went.
 #pragma once
 
 #include "platform/window_class.h"
@@ -36,10 +37,8 @@ bool IsClassName(LPCSTR name);
 
 // The entry keyed (instance, name), or null; name is text.
 WindowClassEntry* FindWindowClass(HINSTANCE instance, LPCSTR name);
-
-// Keeps loaded, for the life of the process, the module that holds code at
-// address: a registered class outlives any one module, so its window
-// procedure must stay callable. Null, and not part of the layer: a host that
-// loads modules (the tests of shared objects) sets it with its dynamic loader
-// (testing/window_class_pin.cpp); a program that loads none has no use for it.
-extern void (*PinModuleOf)(const void* address);
+// The registered class a caller names, as GetClassInfoA and
+// UnregisterClassA look it up: null, with the last error set, for a name
+// that is no text (ERROR_INVALID_PARAMETER) or no class registered
+// (ERROR_CLASS_DOES_NOT_EXIST).
+WindowClassEntry* FindRegisteredClass(HINSTANCE instance, LPCSTR name);

@@ -1,9 +1,13 @@
-// The i386 kernel interface, the one architecture-specific part of the
-// Linux layer: the call numbers, how a system call is made, the records the
-// kernel reads and writes as i386 lays them out (stat64, user_desc, sigset,
-// sigaction, siginfo, ucontext and the x87 state), the process entry's first
-// instructions and the signal restorer. The headers beside this one wrap
-// the calls by subject; the rest of the layer calls the kernel through them.
+// The i386 kernel interface and the processor's facts the layer reads: the
+// call numbers, how a system call is made, the records the kernel reads and
+// writes as i386 lays them out (stat64, user_desc, sigset, sigaction,
+// siginfo, ucontext and the x87 state), the trap vectors, page-fault error
+// bits and x87 status bits a fault's context carries, the encoding of a call
+// through a pointer, the fs segment's load, the process entry's first
+// instructions and the signal restorer. With the decoder of a faulting
+// instruction (internal/exception_i386.cpp) this is all of the Linux layer
+// that knows the architecture. The headers beside this one wrap the calls by
+// subject; the rest of the layer calls the kernel through them.
 #pragma once
 
 // rt_sigreturn, named once for both the enumeration and the restorer's
@@ -180,6 +184,59 @@ struct UserContext {
     SignalSet mask;
 };
 
+// ---- The processor's facts, as a fault's context carries them. ----
+
+// The exception vectors, as RegisterTrap holds them.
+enum Trap : int {
+    TrapDivide = 0,
+    TrapDebug = 1,
+    TrapBreakpoint = 3,
+    TrapOverflow = 4,
+    TrapBounds = 5,
+    TrapProtection = 13,
+    TrapPageFault = 14,
+    TrapFloat = 16,
+};
+
+// Page-fault error code bits (RegisterError): a write; an instruction fetch.
+constexpr unsigned long PageFaultWrite = 0x2;
+constexpr unsigned long PageFaultFetch = 0x10;
+
+// x87 status word bits.
+constexpr unsigned long FpuInvalid = 0x01;
+constexpr unsigned long FpuDenormal = 0x02;
+constexpr unsigned long FpuZeroDivide = 0x04;
+constexpr unsigned long FpuOverflow = 0x08;
+constexpr unsigned long FpuUnderflow = 0x10;
+constexpr unsigned long FpuPrecision = 0x20;
+constexpr unsigned long FpuStackFault = 0x40;
+
+// `call *pointer` as the compiler emits it for a pointer at a fixed address:
+// ff 15 and the pointer's address, IndirectCallLength bytes in all.
+constexpr unsigned long IndirectCallLength = 6;
+inline bool IsIndirectCallThrough(const unsigned char* call, const void* pointer) {
+    unsigned long target = 0;
+    for (unsigned long i = 0; i < 4; ++i) {
+        target |= static_cast<unsigned long>(call[2 + i]) << (8 * i);
+    }
+    return call[0] == 0xFF && call[1] == 0x15 && target == reinterpret_cast<unsigned long>(pointer);
+}
+
+// The thread's fs segment, which reaches its information block: the selector
+// of entry in the global descriptor table (bit 2 clear) at user privilege
+// (3), loaded; and the selector loaded now.
+inline unsigned GlobalSelector(unsigned entry) {
+    return entry << 3 | 3;
+}
+inline void LoadThreadSegment(unsigned selector) {
+    asm volatile("movl %0, %%fs" : : "r"(selector) : "memory");
+}
+inline unsigned ThreadSegment() {
+    unsigned selector;
+    asm volatile("movl %%fs, %0" : "=r"(selector));
+    return selector & 0xFFFF;
+}
+
 } // namespace kernel
 
 // The trap entry, for a process whose auxiliary vector names no vDSO entry.
@@ -193,9 +250,10 @@ struct UserContext {
 // The process entry: the kernel starts the program with the stack pointer at
 // argc, argv..., 0, envp..., 0, auxv. The frame pointer is cleared (the end
 // of every frame chain), the stack aligned to 16 bytes and function called
-// with the initial stack pointer; it never returns.
+// with the initial stack pointer; it never returns. In a section of its
+// own, which opens the code segment (program_layout.ld).
 #define KERNEL_PROCESS_ENTRY(function)                                                             \
-    asm(".text\n"                                                                                  \
+    asm(".section .text.entry, \"ax\", @progbits\n"                                                \
         ".globl _start\n"                                                                          \
         ".type _start, @function\n"                                                                \
         "_start:\n"                                                                                \
@@ -205,7 +263,8 @@ struct UserContext {
         "    subl $12, %esp\n"                                                                     \
         "    pushl %eax\n"                                                                         \
         "    call " #function "\n"                                                                 \
-        "    hlt\n")
+        "    hlt\n"                                                                                \
+        ".previous\n")
 
 // The signal restorer: a handler installed with SA_RESTORER returns into
 // this, which hands the saved context back to the kernel.

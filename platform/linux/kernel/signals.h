@@ -24,6 +24,10 @@ inline void AddSignal(SignalSet* set, int signal) {
 inline bool HasSignal(const SignalSet& set, int signal) {
     return (set.bits[(signal - 1) / 32] & (1UL << ((signal - 1) % 32))) != 0;
 }
+// Whether a signal is in both sets.
+inline bool SharesSignal(const SignalSet& a, const SignalSet& b) {
+    return ((a.bits[0] & b.bits[0]) | (a.bits[1] & b.bits[1])) != 0;
+}
 
 constexpr unsigned long ActionInfo = 0x00000004;     // SA_SIGINFO
 constexpr unsigned long ActionRestorer = 0x04000000; // SA_RESTORER

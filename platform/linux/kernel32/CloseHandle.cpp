@@ -1,4 +1,3 @@
-// CloseHandle.
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/linux/internal/handles.h"
@@ -7,7 +6,7 @@
 #include "platform/linux/kernel/files.h"
 
 extern "C" BOOL WINAPI CloseHandle(HANDLE object) {
-    int fd = CallDescriptor("CloseHandle", object);
+    int fd = DescriptorOfHandle(object);
     if (fd < 0) {
         return FALSE;
     }

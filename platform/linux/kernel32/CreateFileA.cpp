@@ -1,8 +1,6 @@
-// CreateFileA.
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/linux/internal/error_map.h"
-#include "platform/linux/internal/failure_point.h"
 #include "platform/linux/internal/file_type.h"
 #include "platform/linux/internal/handles.h"
 #include "platform/linux/internal/last_error.h"
@@ -29,7 +27,7 @@ DWORD MissingError(const char* name) {
         return ERROR_PATH_NOT_FOUND;
     }
     char folder[LongestPath];
-    CopyMemory(folder, name, slash - 1);
+    CopyBlock(folder, name, slash - 1);
     folder[slash - 1] = 0;
     kernel::FileStatus status;
     if (!kernel::Failed(kernel::Stat(folder, &status)) &&
@@ -111,9 +109,9 @@ constexpr int MostLinks = 40; // as many as the kernel follows in one name
                 return {-kernel::ErrorNameTooLong, false, true};
             }
             if (at != path) {
-                CopyMemory(path, at, folder);
+                CopyBlock(path, at, folder);
             }
-            CopyMemory(path + folder, target, static_cast<SIZE_T>(length));
+            CopyBlock(path + folder, target, static_cast<SIZE_T>(length));
             path[folder + static_cast<SIZE_T>(length)] = 0;
             at = path;
         }
@@ -181,9 +179,6 @@ DWORD Examine(int fd, bool writes, bool truncates, DWORD* fileType) {
 // (OPEN_EXISTING); any other disposition is refused as a bad parameter.
 extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD, SECURITY_ATTRIBUTES*,
                                      DWORD disposition, DWORD, HANDLE) {
-    if (FailureDue("CreateFileA")) {
-        return INVALID_HANDLE_VALUE;
-    }
     if (name == nullptr || (disposition != CREATE_ALWAYS && disposition != OPEN_EXISTING)) {
         StoreLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;

@@ -1,10 +1,7 @@
-// GetCommandLineA.
 #include "platform/linux/internal/command_line.h"
-#include "platform/linux/internal/failure_point.h"
 #include "platform/process.h"
 
 extern "C" LPSTR WINAPI GetCommandLineA(void) {
-    FailureDue("GetCommandLineA"); // counted; the function has no failure value
     if (CommandLine == nullptr) {
         // No host entry ran (a test host): the program's own token alone,
         // at most a path and its quotes.

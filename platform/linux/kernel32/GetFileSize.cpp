@@ -9,7 +9,7 @@
 #include "platform/linux/kernel/files.h"
 
 extern "C" DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh) {
-    int fd = CallDescriptor("GetFileSize", file);
+    int fd = DescriptorOfHandle(file);
     if (fd < 0) {
         return INVALID_FILE_SIZE;
     }

@@ -1,4 +1,3 @@
-// GetFileType.
 #include "platform/linux/internal/file_status.h"
 #include "platform/linux/internal/file_type.h"
 #include "platform/linux/internal/handles.h"
@@ -11,7 +10,7 @@
 // A file the layer opened has its type in the handle table (a descriptor's
 // type cannot change); any other descriptor is asked of the kernel.
 extern "C" DWORD WINAPI GetFileType(HANDLE file) {
-    int fd = CallDescriptor("GetFileType", file);
+    int fd = DescriptorOfHandle(file);
     if (fd < 0) {
         return FILE_TYPE_UNKNOWN;
     }

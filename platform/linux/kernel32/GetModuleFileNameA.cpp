@@ -1,7 +1,5 @@
-// GetModuleFileNameA.
 #include "platform/errors.h"
 #include "platform/linux/internal/executable_path.h"
-#include "platform/linux/internal/failure_point.h"
 #include "platform/linux/internal/last_error.h"
 #include "platform/linux/internal/module_image.h"
 #include "platform/linux/internal/text.h"
@@ -12,9 +10,6 @@
 // A buffer too small gets the path cut to fit with its terminating NUL; the
 // result is then the buffer's size and the error ERROR_INSUFFICIENT_BUFFER.
 extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
-    if (FailureDue("GetModuleFileNameA")) {
-        return 0;
-    }
     if (module != nullptr && module != MainModuleImage()) {
         StoreLastError(ERROR_MOD_NOT_FOUND);
         return 0;
@@ -30,10 +25,10 @@ extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD s
         return 0;
     }
     if (static_cast<DWORD>(length) < size) {
-        CopyMemory(buffer, path, static_cast<SIZE_T>(length) + 1);
+        CopyBlock(buffer, path, static_cast<SIZE_T>(length) + 1);
         return static_cast<DWORD>(length);
     }
-    CopyMemory(buffer, path, size - 1);
+    CopyBlock(buffer, path, size - 1);
     buffer[size - 1] = 0;
     StoreLastError(ERROR_INSUFFICIENT_BUFFER);
     return size;

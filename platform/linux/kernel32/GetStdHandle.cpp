@@ -1,14 +1,9 @@
-// GetStdHandle.
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/linux/internal/failure_point.h"
 #include "platform/linux/internal/handles.h"
 #include "platform/linux/internal/last_error.h"
 
 extern "C" HANDLE WINAPI GetStdHandle(DWORD which) {
-    if (FailureDue("GetStdHandle")) {
-        return INVALID_HANDLE_VALUE;
-    }
     int fd;
     switch (which) {
     case STD_INPUT_HANDLE:

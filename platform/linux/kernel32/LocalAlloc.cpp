@@ -1,15 +1,11 @@
 // LocalAlloc: fixed blocks, each in a mapping of its own (live_blocks.h).
 #include "platform/errors.h"
-#include "platform/linux/internal/failure_point.h"
 #include "platform/linux/internal/last_error.h"
 #include "platform/linux/internal/live_blocks.h"
 #include "platform/linux/internal/memory_poison.h"
 #include "platform/linux/kernel/memory.h"
 
 extern "C" HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) {
-    if (FailureDue("LocalAlloc")) {
-        return nullptr;
-    }
     if (flags != LMEM_FIXED) {
         StoreLastError(ERROR_INVALID_PARAMETER); // only fixed memory is offered
         return nullptr;

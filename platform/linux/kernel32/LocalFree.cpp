@@ -1,13 +1,8 @@
-// LocalFree.
 #include "platform/errors.h"
-#include "platform/linux/internal/failure_point.h"
 #include "platform/linux/internal/last_error.h"
 #include "platform/linux/internal/live_blocks.h"
 
 extern "C" HLOCAL WINAPI LocalFree(HLOCAL memory) {
-    if (FailureDue("LocalFree")) {
-        return memory;
-    }
     if (memory == nullptr) {
         return nullptr;
     }

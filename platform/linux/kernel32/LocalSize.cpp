@@ -1,13 +1,8 @@
-// LocalSize.
 #include "platform/errors.h"
-#include "platform/linux/internal/failure_point.h"
 #include "platform/linux/internal/last_error.h"
 #include "platform/linux/internal/live_blocks.h"
 
 extern "C" SIZE_T WINAPI LocalSize(HLOCAL memory) {
-    if (FailureDue("LocalSize")) {
-        return 0;
-    }
     BlockHeader* header = memory != nullptr ? LiveBlockHeader(memory) : nullptr;
     if (header == nullptr) {
         StoreLastError(ERROR_INVALID_HANDLE);

@@ -1,6 +1,6 @@
 // RaiseException: a software exception through the same dispatcher.
+#include "platform/linux/internal/dispatch_exception.h"
 #include "platform/linux/internal/unhandled.h"
-#include "platform/linux/ntdll/DispatchException.h"
 
 extern "C" void WINAPI RaiseException(DWORD code, DWORD flags, DWORD count,
                                       const ULONG_PTR* arguments) {

@@ -1,4 +1,3 @@
-// ReadFile.
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/linux/internal/last_error.h"
@@ -10,7 +9,7 @@
 // bytes (or its end), as a Win32 read of a pipe waits.
 extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read,
                                 OVERLAPPED* overlapped) {
-    int fd = TransferDescriptor("ReadFile", file, read, overlapped);
+    int fd = TransferDescriptor(file, read, overlapped);
     if (fd < 0) {
         return FALSE;
     }

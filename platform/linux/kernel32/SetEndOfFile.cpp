@@ -1,4 +1,3 @@
-// SetEndOfFile.
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/linux/internal/handles.h"
@@ -6,7 +5,7 @@
 #include "platform/linux/kernel/files.h"
 
 extern "C" BOOL WINAPI SetEndOfFile(HANDLE file) {
-    int fd = CallDescriptor("SetEndOfFile", file);
+    int fd = DescriptorOfHandle(file);
     if (fd < 0) {
         return FALSE;
     }

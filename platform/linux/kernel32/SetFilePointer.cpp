@@ -50,7 +50,7 @@ bool TargetOf(long long base, long long move, long long* target) {
 
 extern "C" DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh,
                                        DWORD method) {
-    int fd = CallDescriptor("SetFilePointer", file);
+    int fd = DescriptorOfHandle(file);
     if (fd < 0) {
         return INVALID_SET_FILE_POINTER;
     }

@@ -1,4 +1,3 @@
-// WriteFile.
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/linux/internal/handles.h"
@@ -14,7 +13,7 @@
 // more, as a Win32 write to a pipe waits.
 extern "C" BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written,
                                  OVERLAPPED* overlapped) {
-    int fd = TransferDescriptor("WriteFile", file, written, overlapped);
+    int fd = TransferDescriptor(file, written, overlapped);
     if (fd < 0) {
         return FALSE;
     }

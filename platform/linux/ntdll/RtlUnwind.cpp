@@ -1,8 +1,8 @@
 // RtlUnwind: every registration above the target has its handler called as
 // unwinding and is removed; then the call returns.
+#include "platform/linux/internal/dispatch_exception.h"
 #include "platform/linux/internal/thread_block.h"
 #include "platform/linux/internal/unhandled.h"
-#include "platform/linux/ntdll/DispatchException.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Reading the environment block, which only the failure switch does.
 #include "platform/linux/testing/environment_value.h"
 
-#include "platform/linux/internal/environment.h"
+char** ProcessEnvironment;
 
 const char* EnvironmentValue(const char* name) {
     if (ProcessEnvironment == nullptr) {

@@ -2,8 +2,6 @@
 #include "platform/testing/failure_switch.h"
 
 #include "platform/errors.h"
-#include "platform/linux/internal/environment.h"
-#include "platform/linux/internal/failure_point.h"
 #include "platform/linux/internal/last_error.h"
 #include "platform/linux/internal/live_blocks.h"
 #include "platform/linux/internal/text.h"
@@ -11,6 +9,7 @@
 #include "platform/linux/kernel/process.h"
 #include "platform/linux/kernel/signals.h"
 #include "platform/linux/testing/environment_value.h"
+#include "platform/linux/testing/failure_point.h"
 
 namespace {
 
@@ -31,33 +30,10 @@ struct Plan {
 constexpr unsigned MaxFunctions = 128;
 constexpr unsigned MaxPlans = 64;
 
-// Every function that has the switch's hook, and "*" for any of them: a plan
-// naming anything else is a typo that would test nothing.
-constexpr const char* KnownFunctions[] = {
-    "*",
-    "CloseHandle",
-    "CreateFileA",
-    "DefWindowProcA",
-    "ExitProcess",
-    "GetClassInfoA",
-    "GetCommandLineA",
-    "GetFileSize",
-    "GetFileType",
-    "GetLastError",
-    "GetModuleFileNameA",
-    "GetModuleHandleA",
-    "GetStdHandle",
-    "LocalAlloc",
-    "LocalFree",
-    "LocalSize",
-    "ReadFile",
-    "RegisterClassA",
-    "SetEndOfFile",
-    "SetFilePointer",
-    "SetLastError",
-    "UnregisterClassA",
-    "WriteFile",
-};
+// The functions the link wraps (PLATFORM_WRAPPED_ENTRIES in CMakeLists.txt,
+// given as one text of names, each followed by a space), and "*" for any of
+// them: a plan naming anything else is a typo that would test nothing.
+constexpr const char* WrappedFunctions = PLATFORM_WRAPPED_NAMES;
 
 // Large tables: after the layer's small state (program_layout.ld).
 [[gnu::section(".bss.table")]] FunctionCalls functions[MaxFunctions];
@@ -93,7 +69,7 @@ bool AddPlan(const char* function, SIZE_T nameLength, unsigned k, DWORD error, b
         return false;
     }
     Plan& plan = plans[planCount++];
-    CopyMemory(plan.function, function, nameLength);
+    CopyBlock(plan.function, function, nameLength);
     plan.function[nameLength] = 0;
     plan.at = CallsOf(plan.function) + k;
     plan.error = error;
@@ -115,10 +91,22 @@ bool IsWord(const char* text, SIZE_T length, const char* word) {
 }
 
 bool IsKnownFunction(const char* name, SIZE_T length) {
-    for (const char* known : KnownFunctions) {
-        if (IsWord(name, length, known)) {
+    if (IsWord(name, length, "*")) {
+        return true;
+    }
+    for (const char* known = WrappedFunctions; *known != 0;) {
+        SIZE_T n = 0;
+        while (known[n] != ' ') {
+            ++n;
+        }
+        SIZE_T same = 0;
+        while (same < n && same < length && known[same] == name[same]) {
+            ++same;
+        }
+        if (same == n && n == length) {
             return true;
         }
+        known += n + 1;
     }
     return false;
 }
@@ -248,7 +236,7 @@ bool FailureDue(const char* function) {
     if (entry == nullptr && functionCount < MaxFunctions &&
         TextLength(function) < sizeof functions[0].name) {
         entry = &functions[functionCount++];
-        CopyMemory(entry->name, function, TextLength(function) + 1);
+        CopyBlock(entry->name, function, TextLength(function) + 1);
         entry->calls = 0;
     }
     unsigned calls = 0;
@@ -319,10 +307,10 @@ void WriteProbeReport(void) {
             add("calls ");
             add(sorted[i]->name);
             add(" ");
-            n += FormatDecimal(sorted[i]->calls, line + n);
+            n += DecimalDigits(sorted[i]->calls, line + n);
         } else {
             add("local-blocks ");
-            n += FormatDecimal(static_cast<unsigned long>(LocalBlockCount), line + n);
+            n += DecimalDigits(static_cast<unsigned long>(LocalBlockCount), line + n);
         }
         add("\n");
         WriteError(line, n);
@@ -355,6 +343,6 @@ long LocalBlocksHeld(void) {
     return LocalBlockCount;
 }
 
-long LiveTableMappings(void) {
-    return LiveTableMapped;
+SIZE_T LiveTableSlots(void) {
+    return LiveTableCapacity;
 }

@@ -17,7 +17,9 @@ namespace {
 [[gnu::constructor(101)]] void StartHost() {
     UseKernelEntry(getauxval(kernel::AuxSystemCallEntry));
     StartThreadBlock();
-    StartStandardHandles();
+    for (int fd = 0; fd < 3; ++fd) {
+        StandardDescriptorOpen(fd);
+    }
 }
 
 } // namespace

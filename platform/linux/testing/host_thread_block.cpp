@@ -7,12 +7,6 @@
 
 namespace {
 
-unsigned SegmentSelector() {
-    unsigned selector;
-    asm volatile("movl %%fs, %0" : "=r"(selector));
-    return selector & 0xFFFF;
-}
-
 // Whether the block the thread's segment reaches is its own. The first
 // thread's block records no thread id: the first thread is the one whose
 // id is the process's.
@@ -28,7 +22,7 @@ bool HasOwnBlock(unsigned selector) {
 } // namespace
 
 void StartHostThreadBlock(void) {
-    unsigned selector = SegmentSelector();
+    unsigned selector = kernel::ThreadSegment();
     if (selector == 0) {
         StartThreadBlock();
         return;

@@ -1,11 +1,6 @@
-// DefWindowProcA.
-#include "platform/linux/internal/failure_point.h"
 #include "platform/window_class.h"
 
 extern "C" LRESULT WINAPI DefWindowProcA(HWND, UINT message, WPARAM, LPARAM) {
-    if (FailureDue("DefWindowProcA")) {
-        return 0;
-    }
     // No window exists on this layer, so there is nothing to paint, size or
     // close; the one default that matters is letting a creation go on.
     return message == WM_NCCREATE ? TRUE : 0;

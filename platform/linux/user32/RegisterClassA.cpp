@@ -1,6 +1,4 @@
-// RegisterClassA.
 #include "platform/errors.h"
-#include "platform/linux/internal/failure_point.h"
 #include "platform/linux/internal/last_error.h"
 #include "platform/linux/internal/text.h"
 #include "platform/linux/internal/window_class_registry.h"
@@ -26,9 +24,6 @@ WindowClassEntry* FreeEntry() {
 } // namespace
 
 extern "C" ATOM WINAPI RegisterClassA(const WNDCLASSA* record) {
-    if (FailureDue("RegisterClassA")) {
-        return 0;
-    }
     if (!IsClassName(record->lpszClassName) || record->lpszMenuName != nullptr ||
         record->lpfnWndProc == nullptr) {
         StoreLastError(ERROR_INVALID_PARAMETER);
@@ -49,12 +44,9 @@ extern "C" ATOM WINAPI RegisterClassA(const WNDCLASSA* record) {
         return 0;
     }
     // The caller's name may go once this returns: keep a copy.
-    CopyMemory(entry->name, record->lpszClassName, length + 1);
+    CopyBlock(entry->name, record->lpszClassName, length + 1);
     entry->instance = record->hInstance;
     entry->record = *record;
-    if (PinModuleOf != nullptr) {
-        PinModuleOf(reinterpret_cast<const void*>(record->lpfnWndProc));
-    }
     entry->used = true;
     return static_cast<ATOM>(FirstClassAtom + (entry - WindowClasses));
 }

@@ -50,7 +50,7 @@ TEST(LiveBlocks, ChurnDoesNotRemapTheTable) {
     constexpr unsigned Live = 100;
     constexpr unsigned Cycles = 300;
     HLOCAL blocks[Live];
-    long mappingsAfterFirst = 0;
+    SIZE_T slotsAfterFirst = 0;
     for (unsigned cycle = 0; cycle < Cycles; ++cycle) {
         for (unsigned i = 0; i < Live; ++i) {
             blocks[i] = LocalAlloc(LMEM_FIXED, 16 + i);
@@ -64,10 +64,10 @@ TEST(LiveBlocks, ChurnDoesNotRemapTheTable) {
             ASSERT_EQ(LocalFree(block), nullptr);
         }
         if (cycle == 0) {
-            mappingsAfterFirst = LiveTableMappings();
+            slotsAfterFirst = LiveTableSlots();
         }
     }
-    EXPECT_EQ(LiveTableMappings(), mappingsAfterFirst);
+    EXPECT_EQ(LiveTableSlots(), slotsAfterFirst);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // of the calls, on the test thread's own chain.
 #pragma once
 
-#include "platform/linux/ntdll/DispatchException.h"
+#include "platform/linux/internal/dispatch_exception.h"
 #include "tests/helpers/chain_fixture.h"
 
 #include <cstdio>

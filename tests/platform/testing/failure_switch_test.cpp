@@ -1,5 +1,5 @@
 // The failure switch: planned failures, call counts, the probe report, and
-// its absence from the product's library.
+// its absence from the product's library and programs.
 #include "platform/testing/failure_switch.h"
 #include "tests/helpers/encoder_run.h"
 #include "tests/helpers/failure_plan.h"
@@ -201,7 +201,7 @@ TEST(FailureSwitchPlan, TheProductHasNoSwitch) {
     EXPECT_TRUE(encoder.written) << "the planned failure happened in the product";
 }
 
-// The defined symbols of an archive, one per line.
+// The defined symbols of an archive or a program, one per line.
 std::string DefinedSymbols(const std::string& archive) {
     std::string command = "nm --defined-only -C '" + archive + "' 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
@@ -229,14 +229,25 @@ TEST(FailureSwitchPlan, OnlyTheTestingLibraryContainsTheSwitch) {
     }
 }
 
-// The entries only tests call, and the helpers only the switch uses, are in
-// the testing library alone: the product holds what the programs reach.
-TEST(FailureSwitchPlan, OnlyTheTestingLibraryContainsTheTestOnlyEntries) {
+// The entries only tests call are members of the product's archive that no
+// program links, and the helpers only the switch uses are in the testing
+// library alone: the programs hold what they reach.
+TEST(FailureSwitchPlan, OnlyTheTestsReachTheTestOnlyEntries) {
     std::string product = DefinedSymbols(PRODUCT_PLATFORM_LIBRARY);
     std::string testing = DefinedSymbols(TESTING_PLATFORM_LIBRARY);
     ASSERT_NE(product.find("WriteFile"), std::string::npos) << "nm read nothing";
-    for (const char* name : {" RaiseException", " SetLastError", " UnregisterClassA",
-                             " EnvironmentValue(", " StartHostThreadBlock("}) {
+    for (const char* program : {ENCODER_PROGRAM, DECODE_PROGRAM}) {
+        std::string shipped = DefinedSymbols(program);
+        ASSERT_NE(shipped.find(" WriteFile"), std::string::npos) << program << ": nm read nothing";
+        for (const char* name : {" RaiseException", " SetLastError", " UnregisterClassA",
+                                 " EnvironmentValue(", " StartHostThreadBlock("}) {
+            EXPECT_EQ(shipped.find(name), std::string::npos) << program << ": " << name;
+        }
+    }
+    for (const char* name : {" RaiseException", " SetLastError", " UnregisterClassA"}) {
+        EXPECT_NE(product.find(name), std::string::npos) << name;
+    }
+    for (const char* name : {" EnvironmentValue(", " StartHostThreadBlock("}) {
         EXPECT_EQ(product.find(name), std::string::npos) << name;
         EXPECT_NE(testing.find(name), std::string::npos) << name;
     }

@@ -1,5 +1,5 @@
 // The dispatcher: the registrations see the exception newest first.
-#include "platform/linux/ntdll/DispatchException.h"
+#include "platform/linux/internal/dispatch_exception.h"
 #include "platform/linux/internal/thread_block.h"
 
 bool IsSoundRegistration(const EXCEPTION_REGISTRATION_RECORD* link) {
