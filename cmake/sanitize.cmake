@@ -1,21 +1,11 @@
-# The sanitizer build (ENCODER_SANITIZE). Two passes in one build:
-#
-# - The platform and the host code (ENCODER_KIND, cmake/runtime.cmake: the
-#   tests, their helpers and hosts) are built with AddressSanitizer and
-#   UndefinedBehaviorSanitizer and report through their runtimes. The
-#   sanitizers' runtimes cannot be linked statically, so executables link
-#   dynamically in this build (platform_program links none statically).
-# - The runtime's code (ENCODER_KIND runtime: the runtime, and decode, which
-#   is built as the runtime is) is built with UndefinedBehaviorSanitizer in
-#   trap mode: a failed check is a ud2 in place, with no sanitizer runtime
-#   behind it (the runtime still calls nothing but the platform). A ud2 is an
-#   illegal instruction, which the fault handler does not take: the process
-#   dies by SIGILL, with no report line and no clean-up run, as the host ends
-#   it for any exception outside the run-time error table. The runtime is not
-#   built with AddressSanitizer: its block heap marks what no caller may
-#   touch through the sanitizer's manual poisoning interface instead
-#   (ENCODER_HEAP_POISONING, heap/heap_poisoning.h), and the instrumented
-#   code above checks every access against those marks.
+# The sanitizer build (ENCODER_SANITIZE); HACKING.md ("The sanitizer and
+# fuzz passes") describes its checks. The platform and the host code
+# (ENCODER_KIND, cmake/runtime.cmake) get AddressSanitizer and
+# UndefinedBehaviorSanitizer with their runtimes, which cannot be linked
+# statically, so executables link dynamically in this build. The runtime's
+# code (ENCODER_KIND runtime, decode too) gets UndefinedBehaviorSanitizer in
+# trap mode, with no runtime behind it, and the heap's marks
+# (ENCODER_HEAP_POISONING).
 #
 # Null pointers are left to the processor in both: the tests' deliberate
 # access violations (the failure switch's faults among them) must reach the

@@ -15,7 +15,7 @@
 // life of the process, whatever its users do. Every bound module calls its
 // entries and keeps blocks in its heap, and the class is never unregistered;
 // the Linux layer's window-class registry keeps the module of each registered
-// window procedure loaded (platform/linux/window_class_registry.h). Windows'
+// window procedure loaded (platform/linux/internal/window_class_registry.h). Windows'
 // own registry does not, so there the rule holds only while the registering
 // module is one that is never unloaded (the program itself, normally). A
 // module that only bound to another's heap may be unloaded: the blocks it

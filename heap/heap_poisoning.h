@@ -1,13 +1,7 @@
 // What the block heap tells AddressSanitizer about its memory, in the
-// sanitizer build only (ENCODER_HEAP_POISONING). To the host's allocator a
-// region is one live allocation; these marks make every byte in it that is
-// no caller's poisoned: free blocks, headers and tags, a region's link word
-// and end marker, and the bytes of a block past the size that was asked for.
-// The heap itself is not instrumented and reads its own words freely; only
-// code built with the sanitizer checks the marks. The shadow has 8-byte
-// granules and a granule is addressable from its start or not at all, so a
-// header that shares a granule with the caller's first bytes stays
-// addressable with them. In the product these are empty.
+// sanitizer build only (ENCODER_HEAP_POISONING): every byte of its regions
+// that is no caller's is poisoned (heap/DESIGN.md, "AddressSanitizer
+// marks"). In the product these are empty.
 #pragma once
 
 #include "heap/heap_state.h"

@@ -77,7 +77,7 @@ n() { sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$1"; }
 typical=(out.txt hello world)
 read -r e_ir e_new e_rep e_kb e_size <<<"$(measure "$encoder" "${typical[@]}")"
 read -r f_ir f_new f_rep f_kb f_size <<<"$(measure "$work/floor_writer" out.txt)"
-read -r x_ir x_new x_rep x_kb x_size <<<"$(measure "$work/floor_exit")"
+read -r x_ir x_new _ x_kb x_size <<<"$(measure "$work/floor_exit")"
 read -r c_ir c_new c_rep c_kb c_size <<<"$(measure "$work/minimal" out.txt)"
 read -r e_us f_us f_ratio f_q1 f_q3 <<<"$(paired "${typical_runs[@]}" "$encoder" "${typical[@]}" -- "$work/floor_writer" out.txt)"
 read -r e2_us x_us x_ratio x_q1 x_q3 <<<"$(paired "${typical_runs[@]}" "$encoder" "${typical[@]}" -- "$work/floor_exit")"

@@ -1,14 +1,8 @@
 // The window-class registry of the Linux layer: one per process, because the
 // layer itself is linked once per process and every module loaded into it
 // calls this copy. Modules therefore link against the host's layer and never
-// carry their own.
-//
-// Where it differs from Windows: there are no windows, so no system or
-// global classes and no class is ever in use; names fold only ASCII letters;
-// a test host that unloads modules keeps a class's module loaded
-// (testing/window_class_pin.cpp), where Windows would leave a procedure
-// registered under another module's handle dangling once its own module
-// went.
+// carry their own. How it differs from Windows' registry is written in
+// platform/DIFFERENCES.md ("Window classes and modules").
 #pragma once
 
 #include "platform/window_class.h"

@@ -1,4 +1,4 @@
-// GetFileSize. The programs ask without a high part; asking with one is a bad
+// The programs ask without a high part; asking with one is a bad
 // parameter. A size the low part alone does not carry is refused: its low
 // part would pass for another size, and 4 GiB - 1 for a failure.
 #include "platform/errors.h"

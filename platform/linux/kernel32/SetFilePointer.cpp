@@ -1,4 +1,4 @@
-// SetFilePointer. The programs move from the start or the end by a signed
+// The programs move from the start or the end by a signed
 // 32-bit distance, without a high part; every other move is a bad parameter.
 #include "platform/errors.h"
 #include "platform/files.h"
