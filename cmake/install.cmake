@@ -1,26 +1,15 @@
-# What `cmake --install` puts in place, and the packages CPack makes from the
-# same install: on Linux the two programs, their debug information, their
-# manual pages and the licence, packed as a Debian package; on Windows the
-# two .exe programs, their debug information, a README for Windows users
-# and the licence, packed as a zip. The version is the project's own
-# (project() in the top CMakeLists.txt); the manual pages and the packages
-# take it from there.
+# What `cmake --install` puts in place: on Linux the two programs, their
+# debug information, their manual pages, the copyright file and the
+# changelog; on Windows the two .exe programs, their debug information, a
+# README for Windows users and the licence, which CPack packs as a zip. The
+# Debian package is built from debian/ (dh runs this install there). The
+# version is the project's own (project() in the top CMakeLists.txt); the
+# manual pages and the zip take it from there.
 include(GNUInstallDirs)
 
-set(ENCODER_CONTACT "encoder maintainers <maintainers@users.noreply.c-seed-9766f48d.example>")
 set(CPACK_PACKAGE_NAME encoder)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The encoder authors")
-set(CPACK_PACKAGE_CONTACT ${ENCODER_CONTACT})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-  "joins words and writes them, scrambled, to a two-line file")
-# The long description, in lines that a package listing shows as they are.
-string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-  "encoder joins the words of its command line with single spaces, scrambles"
-  "the joined text with a pseudo-random stream seeded from its length, and"
-  "writes a two-line file; decode reads such a file back. Both are"
-  "self-contained, statically linked 32-bit x86 programs that carry their own"
-  "small run-time library and depend on no shared library.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 
 # Modes come from the rules, not from the builder's umask: directories
@@ -52,7 +41,11 @@ set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package-times.cmake)
 
 # The programs are installed stripped; the debug information of each goes
 # beside it, where the tools look for it, so that the offset of a run-time
-# error still leads to a function (split by cmake/split-debug.sh).
+# error still leads to a function (split by cmake/split-debug.sh). A
+# distribution's packaging that splits the debug information itself (dh_strip
+# into encoder-dbgsym) turns ENCODER_SPLIT_DEBUG off and gets the programs as
+# linked.
+option(ENCODER_SPLIT_DEBUG "Install the programs stripped, their debug information split off" ON)
 if(WIN32)
   set(ENCODER_OBJCOPY i686-w64-mingw32-objcopy)
   set(suffix .exe)
@@ -68,7 +61,9 @@ foreach(program encoder decode)
       $<TARGET_FILE:${program}> ${stripped} ${debug}
     DEPENDS ${program} ${PROJECT_SOURCE_DIR}/cmake/split-debug.sh VERBATIM)
   add_custom_target(${program}_release ALL DEPENDS ${stripped})
-  if(WIN32)
+  if(NOT ENCODER_SPLIT_DEBUG)
+    install(PROGRAMS $<TARGET_FILE:${program}> DESTINATION ${CMAKE_INSTALL_BINDIR})
+  elseif(WIN32)
     install(PROGRAMS ${stripped} DESTINATION .)
     install(FILES ${debug}/${program}${suffix}.debug DESTINATION .)
   else()
@@ -78,7 +73,7 @@ foreach(program encoder decode)
 endforeach()
 
 # The licence: LICENSE.txt in the zip, the machine-readable copyright file
-# in the Debian package.
+# (debian/copyright) in the Linux install.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 
@@ -106,7 +101,7 @@ endif()
 # latest entry) filled in; installed compressed, as Debian keeps them
 # (gzip -9n: no name or time in the file).
 set(docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/encoder)
-file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog signature REGEX "^ -- " LIMIT_COUNT 1)
+file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog signature REGEX "^ -- " LIMIT_COUNT 1)
 string(REGEX REPLACE "^.*, ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) .*$" "\\3 \\2 \\1" day "${signature}")
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 string(REGEX MATCH "[A-Z][a-z][a-z]" month "${day}")
@@ -124,7 +119,7 @@ if(length EQUAL 1)
 endif()
 set(ENCODER_RELEASE_DATE ${year}-${month}-${day})
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
+  ${PROJECT_SOURCE_DIR}/debian/changelog)
 foreach(page encoder decode)
   configure_file(${PROJECT_SOURCE_DIR}/man/${page}.1.in ${PROJECT_BINARY_DIR}/man/${page}.1 @ONLY)
   set(compressed ${PROJECT_BINARY_DIR}/man/${page}.1.gz)
@@ -135,46 +130,14 @@ foreach(page encoder decode)
   install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
-# The Debian changelog (installed as changelog.gz: the package is native)
-# and the copyright file in the machine-readable format, the licence's text
-# as its last paragraph, empty lines written " .".
-string(REGEX REPLACE "^.*\n\n(Permission)" "\\1" body "${licence}")
-string(REGEX REPLACE "\n$" "" body "${body}")
-string(REPLACE "\n\n" "\n.\n" body "${body}")
-string(REPLACE "\n" "\n " body " ${body}")
-set(ENCODER_LICENSE_TEXT "${body}")
-configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/copyright.in
-  ${PROJECT_BINARY_DIR}/doc/copyright @ONLY)
+# The changelog (debian/changelog, the one changelog of the project) and
+# the copyright file in the machine-readable format, as the Debian package
+# carries them.
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/doc)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/doc/changelog.gz
-  COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/debian/changelog
+  COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/debian/changelog
     > ${PROJECT_BINARY_DIR}/doc/changelog.gz
-  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog VERBATIM)
+  DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog VERBATIM)
 add_custom_target(debian_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog.gz)
-install(FILES ${PROJECT_BINARY_DIR}/doc/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
+install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
   DESTINATION ${docdir})
-# lintian's overrides go into the Debian package alone, not into an install.
-set(CPACK_INSTALL_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package-deb-overrides.cmake)
-
-# The binaries are static i386 programs: they run on i386 hosts and on amd64
-# hosts that run 32-bit programs, which Debian states by i386 being one of
-# the host's architectures (dpkg --add-architecture i386). So the package is
-# of the architecture of its code, i386, depends on nothing, and serves
-# packages of any architecture (Multi-Arch: foreign).
-# The Debian generator installs under /usr.
-set(CPACK_GENERATOR DEB)
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE i386)
-set(CPACK_DEBIAN_FILE_NAME encoder_${PROJECT_VERSION}_i386.deb)
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# CPack has no field of its own for Multi-Arch; it is written after the
-# priority, on a line of its own.
-set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional\nMulti-Arch: foreign")
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
-# The package's own members, packed again with modes of their own.
-set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package-deb-members.cmake)
-# The source package: the tree as it is in git, one tarball, no build
-# folders.
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME encoder-${PROJECT_VERSION})
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git(/|$)" "/build[^/]*/" "/\\\\.cache/" "compile_commands\\\\.json$")
-include(CPack)

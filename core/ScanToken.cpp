@@ -1,28 +1,31 @@
 #include "core/tokenizer.h"
 
-const char* ScanToken(const char* cursor, char* dest, Int32* count) {
+const char* ScanToken(const char* cursor, char* dest, Int32 capacity, Int32* count) {
     Int32 n = 0;
-    while (static_cast<UInt8>(*cursor) > 32) {
-        if (*cursor != '"') {
-            if (dest != nullptr) {
-                dest[n] = *cursor;
+    for (;;) {
+        UInt8 c = static_cast<UInt8>(*cursor);
+        if (c <= 32) {
+            break;
+        }
+        ++cursor;
+        if (c == '"') {
+            // A quoted run keeps spaces and control characters; its quotes go.
+            while ((c = static_cast<UInt8>(*cursor)) != 0 && c != '"') {
+                if (n < capacity) {
+                    dest[n] = static_cast<char>(c);
+                }
+                ++n;
+                ++cursor;
             }
-            ++n;
-            ++cursor;
+            if (c == '"') {
+                ++cursor;
+            }
             continue;
         }
-        // A quoted run keeps spaces and control characters; its quotes go.
-        ++cursor;
-        while (*cursor != 0 && *cursor != '"') {
-            if (dest != nullptr) {
-                dest[n] = *cursor;
-            }
-            ++n;
-            ++cursor;
+        if (n < capacity) {
+            dest[n] = static_cast<char>(c);
         }
-        if (*cursor == '"') {
-            ++cursor;
-        }
+        ++n;
     }
     *count = n;
     return cursor;

@@ -18,7 +18,12 @@ void CopyBytes(const void* source, void* destination, Int32 count) {
     Address start = reinterpret_cast<Address>(from);
     Address target = reinterpret_cast<Address>(to);
     if (target < start || target - start >= static_cast<UInt32>(count)) {
-        asm volatile("rep movsl" : "+S"(from), "+D"(to), "+c"(words) : : "memory");
+        // The string instruction takes tens of cycles to start even for no
+        // unit at all, and the shortest copies (a word of one letter) are
+        // the most frequent.
+        if (words != 0) {
+            asm volatile("rep movsl" : "+S"(from), "+D"(to), "+c"(words) : : "memory");
+        }
         for (; tail > 0; --tail) {
             *to++ = *from++;
         }
@@ -29,7 +34,9 @@ void CopyBytes(const void* source, void* destination, Int32 count) {
     for (; tail > 0; --tail) {
         *--to = *--from;
     }
-    from -= 4;
-    to -= 4;
-    asm volatile("std\n\trep movsl\n\tcld" : "+S"(from), "+D"(to), "+c"(words) : : "memory");
+    if (words != 0) {
+        from -= 4;
+        to -= 4;
+        asm volatile("std\n\trep movsl\n\tcld" : "+S"(from), "+D"(to), "+c"(words) : : "memory");
+    }
 }

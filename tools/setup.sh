@@ -12,9 +12,8 @@ BUILD_PACKAGES=(cmake make g++-multilib)
 # Debian packages of the test suite: GoogleTest's libraries for i386 (the
 # architecture of the programs; the i386 architecture is added for it),
 # clang-format for the formatting check, man and groff for the manual pages'
-# check. In CI also lintian, for the Debian package's check.
+# check.
 TEST_PACKAGES=(libgtest-dev:i386 clang-format man-db groff-base)
-[ "${CI:-}" = true ] && TEST_PACKAGES+=(lintian)
 
 # Debian packages of the Windows build and its conformance suite: the
 # i686-w64-mingw32 cross compiler and binutils, and Wine for i386 (the i386

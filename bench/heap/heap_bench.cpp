@@ -9,7 +9,9 @@
 // concatenation, each step a new block, as the encoder joins its words. The
 // resize workloads grow blocks step by step and shrink them again. The
 // memory workload holds 10,000 blocks of 16 to 64 bytes and counts what each
-// allocator holds for them.
+// allocator holds for them; it releases them in the order they were made, or
+// scattered. The churn workloads keep a steady set of live blocks of 16 to
+// 512 bytes and replace one at random at each step, many passes over it.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "core/program_state.h"
@@ -177,9 +180,18 @@ size_t MallocBytes() {
     return info.uordblks + info.hblkhd;
 }
 
-template <class A> void LiveBlocks(benchmark::State& state) {
+// 10,000 live blocks of 16 to 64 bytes, made and then released in the
+// order they were made (Scattered false) or in a random one.
+template <class A, bool Scattered> void LiveBlocks(benchmark::State& state) {
     constexpr size_t Count = 10000;
     std::vector<UInt32> sizes = Sizes(Count, 16, 64, 5);
+    std::vector<size_t> order(Count);
+    for (size_t i = 0; i < Count; ++i) {
+        order[i] = i;
+    }
+    if (Scattered) {
+        std::shuffle(order.begin(), order.end(), std::mt19937(6));
+    }
     std::vector<void*> blocks(Count);
     size_t asked = 0;
     for (size_t s : sizes) {
@@ -198,10 +210,135 @@ template <class A> void LiveBlocks(benchmark::State& state) {
         // platform maps from the kernel, nothing.
         state.counters["host_bytes"] = static_cast<double>(MallocBytes() - before);
         state.counters["asked_bytes"] = static_cast<double>(asked);
-        for (void* p : blocks) {
-            A::Release(p);
+        for (size_t i : order) {
+            A::Release(blocks[i]);
         }
     }
+}
+
+template <class A> void LiveBlocksInOrder(benchmark::State& state) {
+    LiveBlocks<A, false>(state);
+}
+template <class A> void LiveBlocksScattered(benchmark::State& state) {
+    LiveBlocks<A, true>(state);
+}
+
+// Steady churn: a live set of state.range(0) blocks of 16 to 512 bytes. Each
+// step releases a live block picked at random and allocates one of a random
+// size in its place; one iteration is one pass, as many steps as blocks. The
+// plan of steps is drawn once, 16 passes long, and run round and round, so
+// both allocators see the same sequence.
+struct ChurnStep {
+    UInt32 slot;
+    UInt32 size;
+};
+
+constexpr size_t ChurnPlanPasses = 16;
+
+std::vector<ChurnStep> ChurnPlan(size_t live) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<UInt32> slot(0, static_cast<UInt32>(live - 1));
+    std::uniform_int_distribution<UInt32> size(16, 512);
+    std::vector<ChurnStep> plan(live * ChurnPlanPasses);
+    for (ChurnStep& step : plan) {
+        step = {slot(random), size(random)};
+    }
+    return plan;
+}
+
+// The ring as the heap's design walks it, apart from the heap's own code:
+// from SearchStart, the start's size first, then its successors up to the
+// first whose size word is large enough; passing the start again means
+// nothing fits. Counts the members whose size it compares.
+struct RingWalk {
+    Address chosen; // 0: nothing fits, a new region is made
+    UInt32 visited;
+};
+
+RingWalk WalkRing(UInt32 bytes) {
+    UInt32 size = BlockSizeFor(bytes);
+    Address start = SearchStart;
+    UInt32 visited = 1;
+    if (HeaderOf(start) >= size) {
+        return {start, visited};
+    }
+    for (Address member = NextOf(start); member != start; member = NextOf(member)) {
+        ++visited;
+        if (HeaderOf(member) >= size) {
+            return {member, visited};
+        }
+    }
+    return {0, visited};
+}
+
+// Before the timing, each allocator runs the plan's passes once; for the heap
+// that run follows every allocation's walk of the ring, checks that the heap
+// chose the block the walk found, and counts the members visited, the
+// regions made and, at the end, the free blocks and the regions held.
+template <class A>
+void ChurnFirstPasses(benchmark::State& state, const std::vector<ChurnStep>& plan,
+                      std::vector<void*>& blocks) {
+    double visited = 0, longest = 0, regions = 0;
+    for (const ChurnStep& step : plan) {
+        A::Release(blocks[step.slot]);
+        if constexpr (std::is_same_v<A, OwnHeap>) {
+            RingWalk walk = WalkRing(step.size);
+            blocks[step.slot] = A::Allocate(step.size);
+            if (walk.chosen == 0) {
+                ++regions;
+                walk.chosen = RegionChain + RegionLinkSize;
+            }
+            if (BlockOf(blocks[step.slot]) != walk.chosen) {
+                state.SkipWithError("the heap chose another block than the ring's walk");
+                return;
+            }
+            visited += walk.visited;
+            longest = std::max<double>(longest, walk.visited);
+        } else {
+            blocks[step.slot] = A::Allocate(step.size);
+        }
+        Touch(blocks[step.slot]);
+    }
+    if constexpr (std::is_same_v<A, OwnHeap>) {
+        state.counters["visited_per_allocation"] = visited / static_cast<double>(plan.size());
+        state.counters["longest_walk"] = longest;
+        state.counters["regions_made"] = regions;
+        UInt32 free = 0;
+        for (Address m = FreeRing.next; m != RingSentinel(); m = NextOf(m)) {
+            ++free;
+        }
+        state.counters["free_blocks"] = free;
+        UInt32 held = 0;
+        for (Address r = RegionChain; r != 0; r = WordAt(r)) {
+            ++held;
+        }
+        state.counters["regions_held"] = held;
+    }
+}
+
+template <class A> void Churn(benchmark::State& state) {
+    size_t live = static_cast<size_t>(state.range(0));
+    std::vector<UInt32> first = Sizes(live, 16, 512, 8);
+    std::vector<ChurnStep> plan = ChurnPlan(live);
+    std::vector<void*> blocks(live);
+    for (size_t i = 0; i < live; ++i) {
+        blocks[i] = A::Allocate(first[i]);
+        Touch(blocks[i]);
+    }
+    ChurnFirstPasses<A>(state, plan, blocks);
+    size_t pass = 0;
+    for (auto _ : state) {
+        const ChurnStep* step = &plan[(pass++ % ChurnPlanPasses) * live];
+        for (size_t i = 0; i < live; ++i, ++step) {
+            A::Release(blocks[step->slot]);
+            blocks[step->slot] = A::Allocate(step->size);
+            Touch(blocks[step->slot]);
+        }
+    }
+    for (void* p : blocks) {
+        A::Release(p);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * live));
 }
 
 #define HEAP_BENCH(name)                                                                           \
@@ -213,7 +350,12 @@ HEAP_BENCH(StringsRandomOrder);
 HEAP_BENCH(Join);
 HEAP_BENCH(ResizeAlone);
 HEAP_BENCH(ResizeInterleaved);
-HEAP_BENCH(LiveBlocks);
+HEAP_BENCH(LiveBlocksInOrder);
+HEAP_BENCH(LiveBlocksScattered);
+
+#define CHURN_BENCH(A) BENCHMARK(Churn<A>)->Arg(100)->Arg(1000)->Arg(5000)
+CHURN_BENCH(OwnHeap);
+CHURN_BENCH(Malloc);
 
 // The x87 control word. The runtime's start-up loads its own, which makes an
 // invalid operation fault; the benchmark library's statistics divide 0 by 0

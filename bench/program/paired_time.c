@@ -2,8 +2,12 @@
    (after WARMUP pairs), each started with vfork and execv and waited for,
    and prints the median time of each in microseconds, the median of the
    per-pair ratios A/B and the lower and upper quartiles of those ratios.
-     paired_time RUNS WARMUP A-ARGS... -- B-ARGS... */
+   With --new FILE, FILE is removed before every run (outside the timing),
+   so that each run creates it anew; without, a run finds the file the run
+   before it wrote and replaces it.
+     paired_time [--new FILE] RUNS WARMUP A-ARGS... -- B-ARGS... */
 #define _GNU_SOURCE
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -11,8 +15,14 @@
 #include <time.h>
 #include <unistd.h>
 
+static const char* fresh; /* removed before each run, or null */
+
 static double run(char** argv) {
     struct timespec start, end;
+    if (fresh != NULL && unlink(fresh) != 0 && errno != ENOENT) {
+        perror("paired_time: unlink");
+        exit(1);
+    }
     clock_gettime(CLOCK_MONOTONIC, &start);
     pid_t pid = vfork();
     if (pid == 0) {
@@ -45,8 +55,13 @@ static double quantile(const double* sorted, int n, double fraction) {
 }
 
 int main(int argc, char** argv) {
+    if (argc > 2 && strcmp(argv[1], "--new") == 0) {
+        fresh = argv[2];
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 6) {
-        fprintf(stderr, "usage: paired_time RUNS WARMUP A-ARGS... -- B-ARGS...\n");
+        fprintf(stderr, "usage: paired_time [--new FILE] RUNS WARMUP A-ARGS... -- B-ARGS...\n");
         return 2;
     }
     int runs = atoi(argv[1]), warmup = atoi(argv[2]);

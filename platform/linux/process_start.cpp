@@ -1,4 +1,4 @@
-// The process entry: prepares the process as Windows hands it over, then
+// The process entry: prepares the process as Windows hands it over and
 // runs the program's entry, which never returns. The program's build names
 // both the entry (PROGRAM_ENTRY) and the program (PROGRAM_NAME, for the one
 // line of a refused start): see platform_program in CMakeLists.txt.
@@ -21,8 +21,7 @@ extern "C" [[noreturn]] void PROGRAM_ENTRY(void);
 extern "C" [[noreturn, gnu::used]] void ProcessStart(long* stack) {
     int argc = static_cast<int>(stack[0]);
     char** argv = reinterpret_cast<char**>(stack + 1);
-    PlatformStart(PROGRAM_NAME, argc, argv, argv + argc + 1);
-    PROGRAM_ENTRY();
+    PlatformStart(PROGRAM_NAME, argc, argv, argv + argc + 1, PROGRAM_ENTRY);
 }
 
 KERNEL_PROCESS_ENTRY(ProcessStart);
@@ -30,8 +29,7 @@ KERNEL_PROCESS_ENTRY(ProcessStart);
 #else
 
 int main(int argc, char** argv, char** envp) {
-    PlatformStart(PROGRAM_NAME, argc, argv, envp);
-    PROGRAM_ENTRY();
+    PlatformStart(PROGRAM_NAME, argc, argv, envp, PROGRAM_ENTRY);
 }
 
 #endif

@@ -62,6 +62,19 @@ TEST(Tokenizer, ReadsTokensOfAnyLengthWhole) {
               (std::vector<std::string>{"p", word, quoted}));
 }
 
+// Around the 256-byte scratch area a token is collected in: plain, with a
+// quoted run across the boundary, and with quotes dropped on both sides of it.
+TEST(Tokenizer, ReadsTokensAroundTheScratchAreaWhole) {
+    for (size_t length : {255u, 256u, 257u, 512u}) {
+        std::string word(length, 'w');
+        std::string run = word;
+        run[250] = ' ';
+        std::string line = "p " + word + " " + run.substr(0, 250) + "\"" + run.substr(250, 4) +
+                           "\"" + run.substr(254) + " \"\"" + word + " x";
+        EXPECT_EQ(Tokens(line), (std::vector<std::string>{"p", word, run, word, "x"})) << length;
+    }
+}
+
 TEST(Tokenizer, ReplacesWhatTheStringHeldAndStopsPastTheToken) {
     CountedString token = nullptr;
     const char* line = "first  second";

@@ -19,9 +19,10 @@ if [ -n "$undefined" ]; then
     echo "$undefined"
     exit 1
 fi
-# Names the linker itself defines: segment and section bounds, and the held
-# code's (cmake/held_code.ld).
-linker='^(_start|__bss_start|_edata|_end|edata|end|etext|_etext|__etext|__ehdr_start|__executable_start|_GLOBAL_OFFSET_TABLE_|__(preinit|init|fini)_array_(start|end)|__dso_handle|_DYNAMIC|__held_code_(start|end))$'
+# Names the linker itself defines: segment and section bounds, the held
+# code's (cmake/held_code.ld) and the code's start that the layer's linker
+# scripts name.
+linker='^(ImageCodeStart|_start|__bss_start|_edata|_end|edata|end|etext|_etext|__etext|__ehdr_start|__executable_start|_GLOBAL_OFFSET_TABLE_|__(preinit|init|fini)_array_(start|end)|__dso_handle|_DYNAMIC|__held_code_(start|end))$'
 own=$(nm --defined-only "$@" 2>/dev/null | awk 'NF == 3 {print $3}' | sort -u)
 present=$(nm --defined-only "$program" | awk 'NF == 3 {print $3}' | grep -Ev "$linker" | sort -u)
 foreign=$(comm -23 <(echo "$present") <(echo "$own") | sed '/^$/d')

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The install tree of a build: `cmake --install BUILD --prefix DIR` puts
 # exactly the two programs (stripped), their debug information, their
-# compressed manual pages, the copyright file and the changelog under DIR,
-# with modes 0755 and 0644 whatever the umask; `cmake -P BUILD/uninstall.cmake`
-# removes it all again; the pages carry the project's version, a report's
-# offset still leads to its function, and the installed programs run the
-# README's example.
+# compressed manual pages, the copyright file and the changelog under DIR
+# (nothing that only Debian reads), with modes 0755 and 0644 whatever the
+# umask; `cmake -P BUILD/uninstall.cmake` removes it all again; the pages
+# carry the project's version, a report's offset still leads to its
+# function, and the installed programs run the README's example.
 #   check_install.sh BUILD_DIR README VERSION
 set -euo pipefail
 build=$1

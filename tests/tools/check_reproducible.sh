@@ -3,10 +3,13 @@
 # into two folders (the second's path holds spaces), each is built at its
 # own time under its own umask (022, then 002), time zone (UTC+14, then
 # UTC-12) and locale with one SOURCE_DATE_EPOCH, and encoder, decode,
-# encoder.exe, decode.exe, the Debian package and the Windows zip of both
-# are compared byte for byte. The second copy is built
-# with its tests and built again, which must write nothing (no program is
-# linked again); its tests then run there: they pass in a path with spaces.
+# encoder.exe, decode.exe and the Windows zip of both are compared byte for
+# byte. The upstream tarball is made twice, from the tree and from a clone
+# in a path with spaces, under other umasks, time zones and locales, and
+# compared too. (The Debian packages are compared by reprotest, in
+# tools/debian-build.) The second copy is built with its tests and built
+# again, which must write nothing (no program is linked again); its tests
+# then run there: they pass in a path with spaces.
 #   check_reproducible.sh SOURCE_ROOT
 # Needs the packages of ./check --windows.
 set -euo pipefail
@@ -30,7 +33,6 @@ build() {
         cd "$tree"
         cmake -S . -B build -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i386.cmake -DENCODER_TESTS="$3"
         cmake --build build -j"$(nproc)"
-        cpack --config build/CPackConfig.cmake -B build/packages
         cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
         cmake --build build-windows -j"$(nproc)" --target encoder decode encoder_release decode_release
         cpack --config build-windows/CPackConfig.cmake -B build-windows/packages
@@ -66,12 +68,18 @@ version=$(awk -F= '/^CMAKE_PROJECT_VERSION:/ {print $2}' "$one/build/CMakeCache.
 failed=0
 for file in build/encoder build/tools/decode/decode build/release/encoder build/release/decode \
     build-windows/encoder.exe build-windows/decode.exe build-windows/release/encoder.exe \
-    build-windows/release/decode.exe "build/packages/encoder_${version}_i386.deb" \
-    "build-windows/packages/encoder-$version-windows-i686.zip"; do
+    build-windows/release/decode.exe "build-windows/packages/encoder-$version-windows-i686.zip"; do
     if ! cmp "$one/$file" "$two/$file"; then
         failed=1
     fi
 done
+if git -C "$root" rev-parse --verify -q HEAD >/dev/null; then
+    (umask 022 && TZ=UTC LC_ALL=C "$root/tools/upstream-tarball" "$work/tarball-one") >/dev/null 2>&1
+    git clone -q "$root" "$work/two words/clone"
+    (umask 077 && TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 \
+        "$work/two words/clone/tools/upstream-tarball" "$work/tarball-two") >/dev/null 2>&1
+    cmp "$work/tarball-one/encoder_$version.orig.tar.gz" "$work/tarball-two/encoder_$version.orig.tar.gz" || failed=1
+fi
 [ "$failed" = 0 ] || { echo "two builds of the same sources differ"; exit 1; }
-echo "two builds of the same sources give the same programs, package and zip"
+echo "two builds of the same sources give the same programs, zip and upstream tarball"
 ctest --test-dir "$two/build" -j"$(nproc)" --output-on-failure --timeout 300

@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Shared by check_install.sh and check_package.sh: what an install of the
-# Linux build holds, and the checks made on such a tree. Sourced, not run.
+# Used by check_install.sh: what an install of the Linux build holds, and
+# the checks made on such a tree. Sourced, not run.
 
 # installed_tree_listing TREE: "KIND PATH" of every entry under TREE, the
 # debug files' build IDs written as BUILD-ID.
@@ -29,16 +29,6 @@ f ./share/doc/encoder/changelog.gz
 f ./share/doc/encoder/copyright
 f ./share/man/man1/decode.1.gz
 f ./share/man/man1/encoder.1.gz
-LIST
-)
-
-# The entries under /usr in the Debian package: the same, and lintian's
-# overrides.
-package_tree_wanted=$(LC_ALL=C sort <<LIST
-$installed_tree_wanted
-d ./share/lintian
-d ./share/lintian/overrides
-f ./share/lintian/overrides/encoder
 LIST
 )
 

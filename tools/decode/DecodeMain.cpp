@@ -22,11 +22,11 @@ namespace {
 char* FileArgument(bool* noMemory) {
     *noMemory = false;
     Int32 length = 0;
-    const char* cursor = ScanToken(SkipToToken(GetCommandLineA()), nullptr, &length);
+    const char* cursor = ScanToken(SkipToToken(GetCommandLineA()), nullptr, 0, &length);
     const char* start = SkipToToken(cursor);
-    cursor = ScanToken(start, nullptr, &length);
+    cursor = ScanToken(start, nullptr, 0, &length);
     Int32 extra = 0;
-    ScanToken(SkipToToken(cursor), nullptr, &extra);
+    ScanToken(SkipToToken(cursor), nullptr, 0, &extra);
     if (length == 0 || extra != 0) {
         return nullptr;
     }
@@ -35,7 +35,7 @@ char* FileArgument(bool* noMemory) {
         *noMemory = true;
         return nullptr;
     }
-    ScanToken(start, name, &length);
+    ScanToken(start, name, length, &length);
     name[length] = 0;
     return name;
 }

@@ -5,26 +5,10 @@
 #include "platform/linux/internal/executable_path.h"
 #include "platform/process.h"
 
-char ComposedCommandLine[MaxCommandLine + 1];
-bool CommandLineComposed;
+const char* CommandLine;
 const char* ProgramName;
 
 namespace {
-
-// The tokenizer reads a double-quoted stretch as part of one token, so only
-// arguments it would otherwise split or lose get quotes; every other
-// argument passes as it stands, raw quotes included.
-bool NeedsQuotes(const char* argument) {
-    if (*argument == 0) {
-        return true;
-    }
-    for (const char* c = argument; *c != 0; ++c) {
-        if (static_cast<unsigned char>(*c) <= 32) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // The program's own token must stay one token: an empty one would vanish
 // (the next argument would pass for it) and a double quote would start a
@@ -41,6 +25,8 @@ bool IsOneToken(const char* program) {
     return true;
 }
 
+} // namespace
+
 const char* ProgramToken(int argc, char* const* argv) {
     if (argc > 0 && IsOneToken(argv[0])) {
         return argv[0];
@@ -48,7 +34,7 @@ const char* ProgramToken(int argc, char* const* argv) {
     if (IsOneToken(ExecutableName)) {
         return ExecutableName;
     }
-    static char path[4096];
+    [[gnu::section(".bss.table")]] static char path[4096];
     if (ExecutablePath(path, sizeof path) >= 0 && IsOneToken(path)) {
         return path;
     }
@@ -57,38 +43,52 @@ const char* ProgramToken(int argc, char* const* argv) {
     return ProgramName != nullptr ? ProgramName : "program";
 }
 
-// Appends text to the line at *length, counting past the end without writing.
-void Append(const char* text, SIZE_T* length) {
-    for (const char* c = text; *c != 0; ++c, ++*length) {
-        if (*length < MaxCommandLine) {
-            ComposedCommandLine[*length] = *c;
+// The tokenizer reads a double-quoted stretch as part of one token, so only
+// arguments it would otherwise split or lose get quotes; every other
+// argument passes as it stands, raw quotes included.
+SIZE_T MeasureCommandLine(int argc, char* const* argv, const char* program) {
+    int count = argc > 0 ? argc : 1;
+    SIZE_T length = static_cast<SIZE_T>(count - 1); // the separators
+    for (int i = 0; i < count; ++i) {
+        const char* argument = i == 0 ? program : argv[i];
+        const char* c = argument;
+        while (static_cast<unsigned char>(*c) > 32) {
+            ++c;
         }
+        bool quoted = *c != 0 || c == argument;
+        while (*c != 0) {
+            ++c;
+        }
+        length += static_cast<SIZE_T>(c - argument) + (quoted ? 2 : 0);
     }
+    return length;
 }
 
-} // namespace
-
-bool ComposeCommandLine(int argc, char* const* argv, SIZE_T* length) {
-    *length = 0;
-    for (int i = 0; i < (argc > 0 ? argc : 1); ++i) {
-        const char* argument = i == 0 ? ProgramToken(argc, argv) : argv[i];
+// Each argument is copied as it stands until a byte shows that it needs
+// quotes (rare: what was copied of it then moves up by one).
+void ComposeCommandLine(int argc, char* const* argv, const char* program, char* line) {
+    int count = argc > 0 ? argc : 1;
+    char* to = line;
+    for (int i = 0; i < count; ++i) {
+        const char* c = i == 0 ? program : argv[i];
         if (i > 0) {
-            Append(" ", length);
+            *to++ = ' ';
         }
-        bool quoted = NeedsQuotes(argument);
-        if (quoted) {
-            Append("\"", length);
+        char* begin = to;
+        while (static_cast<unsigned char>(*c) > 32) {
+            *to++ = *c++;
         }
-        Append(argument, length);
-        if (quoted) {
-            Append("\"", length);
+        if (*c != 0 || to == begin) {
+            for (char* p = to; p > begin; --p) {
+                *p = p[-1];
+            }
+            *begin = '"';
+            ++to;
+            while (*c != 0) {
+                *to++ = *c++;
+            }
+            *to++ = '"';
         }
     }
-    if (*length > MaxCommandLine) {
-        ComposedCommandLine[0] = 0;
-        return false;
-    }
-    ComposedCommandLine[*length] = 0;
-    CommandLineComposed = true;
-    return true;
+    *to = 0;
 }

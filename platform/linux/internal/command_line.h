@@ -8,17 +8,19 @@
 // program's token when neither argv[0] nor the executable's path can be.
 extern const char* ProgramName;
 
-// Composes the raw command line from the host's arguments: the program's own
-// token, then each argument, joined by single spaces; an argument that is
-// empty or holds a byte from 1 to 32 is put in double quotes. The program's
-// token is argv[0], or the executable's path where argv[0] is missing, empty
-// or holds a double quote (which would end or swallow it), or ProgramName
-// where neither will do. Returns false,
-// and keeps no line, when it would exceed MaxCommandLine; *length is the
-// full length.
-bool ComposeCommandLine(int argc, char* const* argv, SIZE_T* length);
+// The program's own token: argv[0], or the executable's path where argv[0]
+// is missing, empty or holds a double quote (which would end or swallow
+// it), or ProgramName where neither will do.
+const char* ProgramToken(int argc, char* const* argv);
 
-// The composed line; empty until ComposeCommandLine succeeds.
-extern char ComposedCommandLine[MaxCommandLine + 1];
-// True once ComposeCommandLine has kept a line.
-extern bool CommandLineComposed;
+// The raw command line, composed from the host's arguments: the program's
+// own token, then each argument, joined by single spaces; an argument that
+// is empty or holds a byte from 1 to 32 is put in double quotes.
+// MeasureCommandLine gives its length; ComposeCommandLine writes it,
+// NUL-terminated, to line, which holds that length and one byte more.
+SIZE_T MeasureCommandLine(int argc, char* const* argv, const char* program);
+void ComposeCommandLine(int argc, char* const* argv, const char* program, char* line);
+
+// The composed line; null until the start (or GetCommandLineA, in a host
+// the layer did not start) has composed it.
+extern const char* CommandLine;

@@ -16,9 +16,10 @@ constexpr unsigned char KnownWrites = 2;
 constexpr unsigned char KnownAccess = 4; // the bit above says its direction
 constexpr unsigned TypeShift = 3;        // then the Win32 file type, 0 when not known
 
-// Descriptors up to this number are kept in the table; a higher one (rare:
-// the default limit is 1024) is asked of the kernel at each use.
-constexpr int TrackedDescriptors = 4096;
+// Descriptors below this number are kept in the table; a higher one (rare:
+// a program of this layer holds a handful) is asked of the kernel at each
+// use. The table is small state (program_layout.ld): a run writes into it.
+constexpr int TrackedDescriptors = 256;
 
 unsigned char descriptorTable[TrackedDescriptors];
 bool standardMissing[3];

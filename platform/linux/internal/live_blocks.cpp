@@ -89,14 +89,28 @@ bool Reserve() {
 
 // ---- Freed mappings kept for reuse. ----
 // The heap hands a region back the moment it is wholly free and takes a new
-// one soon after; keeping a few saves a map, an unmap and the fresh pages'
-// faults each time. Eight cover a heap of eight regions emptied and filled
-// again.
-constexpr SIZE_T KeptMappings = 8;
+// one soon after; keeping the freed mappings saves a map, an unmap and the
+// fresh pages' faults each time. Mappings of up to 256 KiB are kept, up to
+// 64 of them and 4 MiB in all: a heap of some sixty regions emptied and
+// filled again maps nothing anew, and what is kept past the heap's use stays
+// bounded.
+constexpr SIZE_T KeptMappings = 64;
 constexpr SIZE_T LargestKept = 256 * 1024;
-void* kept[KeptMappings];
+constexpr SIZE_T KeptBytesLimit = 4 * 1024 * 1024;
+void* kept[KeptMappings]; // oldest first
 SIZE_T keptSize[KeptMappings];
 SIZE_T keptCount;
+SIZE_T keptBytes;
+
+// Takes kept mapping i off the list; the newer ones move down a place.
+void DropKept(SIZE_T i) {
+    keptBytes -= keptSize[i];
+    for (SIZE_T j = i + 1; j < keptCount; ++j) {
+        kept[j - 1] = kept[j];
+        keptSize[j - 1] = keptSize[j];
+    }
+    --keptCount;
+}
 
 // The most recently kept mapping of that size, whose pages are the likeliest
 // to be warm.
@@ -104,36 +118,29 @@ void* TakeKept(SIZE_T mapping) {
     for (SIZE_T i = keptCount; i > 0; --i) {
         if (keptSize[i - 1] == mapping) {
             void* found = kept[i - 1];
-            for (SIZE_T j = i; j < keptCount; ++j) {
-                kept[j - 1] = kept[j];
-                keptSize[j - 1] = keptSize[j];
-            }
-            --keptCount;
+            DropKept(i - 1);
             return found;
         }
     }
     return nullptr;
 }
 
-// Keeps the mapping, or unmaps it when it is too large or the oldest kept
-// one must make room (which is unmapped instead).
+// Keeps the mapping, or unmaps it when it is too large; the oldest kept ones
+// are unmapped to make room.
 void GiveBack(void* base, SIZE_T mapping) {
     MarkUsable(base, mapping);
     if (mapping > LargestKept) {
         kernel::UnmapMemory(base, mapping);
         return;
     }
-    if (keptCount == KeptMappings) {
+    while (keptCount == KeptMappings || keptBytes + mapping > KeptBytesLimit) {
         kernel::UnmapMemory(kept[0], keptSize[0]);
-        for (SIZE_T j = 1; j < keptCount; ++j) {
-            kept[j - 1] = kept[j];
-            keptSize[j - 1] = keptSize[j];
-        }
-        --keptCount;
+        DropKept(0);
     }
     kept[keptCount] = base;
     keptSize[keptCount] = mapping;
     ++keptCount;
+    keptBytes += mapping;
 }
 
 } // namespace

@@ -17,9 +17,10 @@ namespace {
 
 // Room for the handlers, the unwind's clean-ups and the program's end, with
 // the thread's own stack used up. Its pages are touched only when a handler
-// runs. The link places it right above the read-only data (signal_stack.ld),
-// so the page below it cannot be written: a handler that outgrows the stack
-// faults instead of overwriting the program's data.
+// runs. The link places it right above the code or the read-only data
+// (program_layout.ld, signal_stack.ld), so the page below it cannot be
+// written: a handler that outgrows the stack faults instead of overwriting
+// the program's data.
 constexpr SIZE_T AlternateStackSize = 64 * 1024;
 [[gnu::section(".bss.signal_stack")]] alignas(
     kernel::PageSize) char alternateStack[AlternateStackSize];

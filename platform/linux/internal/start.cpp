@@ -11,8 +11,10 @@
 
 namespace {
 
-// Windows refuses to start a process with a longer line.
-[[noreturn]] void RefuseLongLine(const char* name, SIZE_T length) {
+// Windows refuses to start a process with a longer line. Not inlined: its
+// message would take room in the start's frame, which stays on the stack
+// for the whole run.
+[[noreturn, gnu::noinline]] void RefuseLongLine(const char* name, SIZE_T length) {
     char message[128];
     SIZE_T n = 0;
     auto add = [&](const char* text) {
@@ -51,7 +53,7 @@ void ReadAuxiliaryVector(char** envp) {
 
 } // namespace
 
-void PlatformStart(const char* name, int argc, char** argv, char** envp) {
+void PlatformStart(const char* name, int argc, char** argv, char** envp, void (*entry)(void)) {
     // First, so that every call of the start takes the fast entry.
     if (envp != nullptr) {
         ReadAuxiliaryVector(envp);
@@ -62,9 +64,18 @@ void PlatformStart(const char* name, int argc, char** argv, char** envp) {
     RecordStackTop(ExecutableName != nullptr ? ExecutableName + TextLength(ExecutableName)
                                              : static_cast<const void*>(argv));
     ProgramName = name;
-    SIZE_T length;
-    if (!ComposeCommandLine(argc, argv, &length)) {
+    // The line lives in this frame, which the program's entry runs above and
+    // never leaves: a short line shares the stack's first page with the
+    // arguments it is made of, and takes no static memory.
+    const char* program = ProgramToken(argc, argv);
+    SIZE_T length = MeasureCommandLine(argc, argv, program);
+    if (length > MaxCommandLine) {
         RefuseLongLine(name, length);
     }
+    char* line = static_cast<char*>(__builtin_alloca(length + 1));
+    ComposeCommandLine(argc, argv, program, line);
+    CommandLine = line;
     StartExceptionDispatch();
+    entry();
+    __builtin_unreachable();
 }

@@ -4,7 +4,10 @@
 #include "platform/errors.h"
 #include "platform/linux/internal/last_error.h"
 
-WindowClassEntry WindowClasses[WindowClassCapacity];
+// The large table whose head a run writes (the broker registers one class):
+// the first of the tables, on the page of the small state
+// (program_layout.ld).
+[[gnu::section(".bss.table.head")]] WindowClassEntry WindowClasses[WindowClassCapacity];
 SIZE_T WindowClassesReached;
 
 bool IsClassName(LPCSTR name) {

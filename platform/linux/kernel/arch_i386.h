@@ -250,9 +250,10 @@ inline unsigned ThreadSegment() {
 // The process entry: the kernel starts the program with the stack pointer at
 // argc, argv..., 0, envp..., 0, auxv. The frame pointer is cleared (the end
 // of every frame chain), the stack aligned to 16 bytes and function called
-// with the initial stack pointer; it never returns.
+// with the initial stack pointer; it never returns. In a section of its
+// own, which opens the code segment (program_layout.ld).
 #define KERNEL_PROCESS_ENTRY(function)                                                             \
-    asm(".text\n"                                                                                  \
+    asm(".section .text.entry, \"ax\", @progbits\n"                                                \
         ".globl _start\n"                                                                          \
         ".type _start, @function\n"                                                                \
         "_start:\n"                                                                                \
@@ -262,7 +263,8 @@ inline unsigned ThreadSegment() {
         "    subl $12, %esp\n"                                                                     \
         "    pushl %eax\n"                                                                         \
         "    call " #function "\n"                                                                 \
-        "    hlt\n")
+        "    hlt\n"                                                                                \
+        ".previous\n")
 
 // The signal restorer: a handler installed with SA_RESTORER returns into
 // this, which hands the saved context back to the kernel.

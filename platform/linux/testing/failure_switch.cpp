@@ -35,10 +35,11 @@ constexpr unsigned MaxPlans = 64;
 // them: a plan naming anything else is a typo that would test nothing.
 constexpr const char* WrappedFunctions = PLATFORM_WRAPPED_NAMES;
 
-FunctionCalls functions[MaxFunctions];
+// Large tables: after the layer's small state (program_layout.ld).
+[[gnu::section(".bss.table")]] FunctionCalls functions[MaxFunctions];
 unsigned functionCount;
 unsigned allCalls;
-Plan plans[MaxPlans];
+[[gnu::section(".bss.table")]] Plan plans[MaxPlans];
 unsigned planCount;
 bool started;
 

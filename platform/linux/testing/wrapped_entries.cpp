@@ -43,17 +43,30 @@ REAL(SetLastError);
 REAL(UnregisterClassA);
 REAL(WriteFile);
 
-// The layer's start (internal/start.h), by its mangled name.
-extern "C" void __real__Z13PlatformStartPKciPPcS2_(const char* name, int argc, char** argv,
-                                                   char** envp);
+// The layer's start (internal/start.h), by its mangled name. It runs the
+// program's entry itself, so the switch starts in between: after the start,
+// so that a plan it cannot read ends the process before the program runs.
+extern "C" [[noreturn]] void __real__Z13PlatformStartPKciPPcS2_PFvvE(const char* name, int argc,
+                                                                     char** argv, char** envp,
+                                                                     void (*entry)(void));
 
-extern "C" void __wrap__Z13PlatformStartPKciPPcS2_(const char* name, int argc, char** argv,
-                                                   char** envp) {
-    ProcessEnvironment = envp;
-    __real__Z13PlatformStartPKciPPcS2_(name, argc, argv, envp);
-    // Now, so that a plan it cannot read ends the process before the
-    // program runs.
+namespace {
+
+void (*programEntry)(void);
+
+void StartSwitchAndProgram(void) {
     StartFailureSwitch();
+    programEntry();
+}
+
+} // namespace
+
+extern "C" [[noreturn]] void __wrap__Z13PlatformStartPKciPPcS2_PFvvE(const char* name, int argc,
+                                                                     char** argv, char** envp,
+                                                                     void (*entry)(void)) {
+    ProcessEnvironment = envp;
+    programEntry = entry;
+    __real__Z13PlatformStartPKciPPcS2_PFvvE(name, argc, argv, envp, StartSwitchAndProgram);
 }
 
 extern "C" BOOL WINAPI __wrap_CloseHandle(HANDLE object) {

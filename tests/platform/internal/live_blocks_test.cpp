@@ -71,3 +71,29 @@ TEST(LiveBlocks, ChurnDoesNotRemapTheTable) {
 }
 
 } // namespace
+
+// The heap hands its regions back the moment they are wholly free and takes
+// them again soon after: freed mappings are kept and handed out again, so a
+// heap of many regions emptied and filled again gets its own memory back,
+// still holding what was written there, and maps nothing anew.
+TEST(LiveBlocks, FreedMappingsOfAManyRegionHeapAreHandedOutAgain) {
+    constexpr unsigned Regions = 40; // a heap of some 2.6 MB
+    constexpr SIZE_T RegionBytes = 0x10000;
+    for (unsigned round = 0; round < 3; ++round) {
+        std::vector<unsigned char*> regions;
+        unsigned reused = 0;
+        for (unsigned i = 0; i < Regions; ++i) {
+            auto* region = static_cast<unsigned char*>(LocalAlloc(LMEM_FIXED, RegionBytes));
+            ASSERT_NE(region, nullptr) << i;
+            reused += region[RegionBytes - 1] == 0xA5;
+            region[RegionBytes - 1] = 0xA5;
+            regions.push_back(region);
+        }
+        if (round > 0) {
+            EXPECT_EQ(reused, Regions) << "round " << round;
+        }
+        for (unsigned char* region : regions) {
+            ASSERT_EQ(LocalFree(region), nullptr);
+        }
+    }
+}

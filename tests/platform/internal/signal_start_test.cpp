@@ -7,6 +7,7 @@
 #include "tests/helpers/run_program.h"
 #include "tests/platform/platform_test_support.h"
 
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -30,6 +31,45 @@ TEST(SignalStack, HasAGuardPageBelowIt) {
     std::string below = run.errors.substr(size.size(), 4);
     EXPECT_TRUE(below == "r--p" || below == "---p") << run.errors;
     EXPECT_EQ(run.errors.substr(size.size() + 4), " bottom=rw-p\n");
+}
+
+// The same in the shipped programs, which their own layout places: the
+// segment of the signal stack lies right above one that cannot be written.
+TEST(SignalStack, HasAGuardPageBelowItInTheShippedPrograms) {
+    for (const char* program : {ENCODER_PROGRAM, ENCODER_TESTING_PROGRAM}) {
+        std::string file;
+        ASSERT_TRUE(ReadWholeFile(program, &file)) << program;
+        const char* base = file.data();
+        const Elf32_Ehdr* header = reinterpret_cast<const Elf32_Ehdr*>(base);
+        const Elf32_Phdr* segments = reinterpret_cast<const Elf32_Phdr*>(base + header->e_phoff);
+        const Elf32_Shdr* sections = reinterpret_cast<const Elf32_Shdr*>(base + header->e_shoff);
+        Elf32_Addr stack = 0;
+        for (int i = 0; i < header->e_shnum; ++i) {
+            if (sections[i].sh_type != SHT_SYMTAB) {
+                continue;
+            }
+            const Elf32_Sym* symbols =
+                reinterpret_cast<const Elf32_Sym*>(base + sections[i].sh_offset);
+            const char* names = base + sections[sections[i].sh_link].sh_offset;
+            for (size_t k = 0; k < sections[i].sh_size / sizeof(Elf32_Sym); ++k) {
+                if (std::string(names + symbols[k].st_name) ==
+                    "_ZN12_GLOBAL__N_114alternateStackE") {
+                    stack = symbols[k].st_value;
+                }
+            }
+        }
+        ASSERT_NE(stack, 0u) << program;
+        const Elf32_Phdr* below = nullptr;
+        for (int i = 0; i < header->e_phnum; ++i) {
+            const Elf32_Phdr& segment = segments[i];
+            Elf32_Addr end = (segment.p_vaddr + segment.p_memsz + 4095) & ~4095u;
+            if (segment.p_type == PT_LOAD && segment.p_vaddr < stack && end == stack) {
+                below = &segment;
+            }
+        }
+        ASSERT_NE(below, nullptr) << program << ": no segment ends right below the stack";
+        EXPECT_EQ(below->p_flags & PF_W, 0u) << program;
+    }
 }
 
 // Runs the encoder with RLIMIT_FSIZE at bytes: a started program inherits

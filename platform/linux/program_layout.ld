@@ -1,0 +1,78 @@
+/* The layout of a program the kernel enters at the layer's _start (the
+   shipped programs): what a run touches at start lies on as few pages as
+   the protections allow.
+
+   - The headers and the read-only data share the first segment, readable
+     only: one page for both, and one fault where a run reads either.
+   - The code follows in the one executable segment, the process entry at
+     its first byte: a report's offset counts from ImageCodeStart, the
+     segment's address (the address readelf -lW shows, which the recipes
+     for reports add the offset to).
+   - The signal stack (internal/signal_start.cpp) comes next, a segment of
+     zeroed memory with the code below it: a handler that outgrows the stack
+     faults on a page that cannot be written instead of overwriting the
+     program's data.
+   - Then the data: the initialised data, the small state of every part,
+     and the large tables last. The kernel clears the rest of the data's
+     last file page when it loads the program, so all that a run writes of
+     the small state and of the first table's head lies on a page already
+     in memory. */
+ENTRY(_start)
+
+PHDRS
+{
+  headers      PT_LOAD FILEHDR PHDRS FLAGS(4); /* r   */
+  code         PT_LOAD FLAGS(5);               /* r x */
+  signal_stack PT_LOAD FLAGS(6);               /* rw, no file content */
+  data         PT_LOAD FLAGS(6);               /* rw  */
+  note         PT_NOTE FLAGS(4);
+  stack        PT_GNU_STACK FLAGS(6);
+}
+
+SECTIONS
+{
+  PROVIDE(__executable_start = SEGMENT_START("text-segment", 0x08048000));
+  . = SEGMENT_START("text-segment", 0x08048000) + SIZEOF_HEADERS;
+  .note.gnu.build-id : { *(.note.gnu.build-id) } :headers :note
+  .rodata : { *(.rodata .rodata.*) } :headers
+
+  /* The process entry opens the code segment: sections inserted before
+     .text (cmake/held_code.ld) land after it, in the same segment. */
+  .text.entry ALIGN(CONSTANT(MAXPAGESIZE)) : {
+    PROVIDE_HIDDEN(ImageCodeStart = .);
+    KEEP(*(.text.entry))
+  } :code
+  .text : {
+    *(.text.unlikely .text.*_unlikely .text.unlikely.*)
+    *(.text.startup .text.startup.*)
+    *(.text.hot .text.hot.*)
+    *(.text .text.*)
+  } :code
+  PROVIDE(__etext = .);
+  PROVIDE(_etext = .);
+  PROVIDE(etext = .);
+
+  .signal_stack ALIGN(CONSTANT(MAXPAGESIZE)) (NOLOAD) : {
+    KEEP(*(.bss.signal_stack))
+  } :signal_stack
+
+  .data ALIGN(CONSTANT(MAXPAGESIZE)) : { *(.data .data.*) } :data
+  PROVIDE(_edata = .);
+  PROVIDE(edata = .);
+  __bss_start = .;
+  /* Small state first, in the order the objects come; then the large
+     tables (sections .bss.table), the one whose head a run writes first
+     (.bss.table.head: the window classes) with at least that head still on
+     the data's last file page, which the link checks. */
+  .bss : {
+    *(.bss .bss.[!t]* COMMON)
+    ASSERT(ABSOLUTE(.) + 64 <= ALIGN(_edata, CONSTANT(MAXPAGESIZE)),
+           "the small state leaves no room for the first table's head on the data's last file page");
+    *(.bss.table.head)
+    *(.bss.table)
+  } :data
+  PROVIDE(_end = .);
+  PROVIDE(end = .);
+
+  /DISCARD/ : { *(.note.GNU-stack) *(.gnu_debuglink) *(.gnu.lto_*) }
+}
