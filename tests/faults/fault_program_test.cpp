@@ -434,6 +434,11 @@ TEST(FaultProgramStartTest, AHandlerTheKernelRefusesLeavesItsFaultsToTheHost) {
         {SignalStackCall, 0, "null-write", 0, 216},
     };
     for (const Case& c : cases) {
+        // The sanitizers' runtime asks for the alternate stack itself and
+        // stops when the kernel refuses it.
+        if (SANITIZER_BUILD && c.call == SignalStackCall) {
+            continue;
+        }
         SCOPED_TRACE(std::string(c.fault) + " with call " + std::to_string(c.call) + " (" +
                      std::to_string(c.refused) + ") refused");
         int raw = RunWithCallRefused(c.call, c.refused, c.fault);
