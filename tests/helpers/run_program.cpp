@@ -16,15 +16,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (std::string& s : strings) {
-        pointers.push_back(s.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 void SetUpDescriptors(posix_spawn_file_actions_t* actions, const ProgramOptions& options, int out,
                       int err) {
     if (options.closeStdout) {
@@ -129,8 +120,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<std::string> environment = {"PATH=/usr/bin:/bin"};
     environment.insert(environment.end(), options.environment.begin(), options.environment.end());
-    std::vector<char*> argvPointers = Pointers(argv);
-    std::vector<char*> environmentPointers = Pointers(environment);
+    std::vector<char*> argvPointers = ArgumentPointers(argv);
+    std::vector<char*> environmentPointers = ArgumentPointers(environment);
 
     pid_t pid;
     int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argvPointers.data(),
@@ -153,4 +144,13 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         run.signal = WTERMSIG(status);
     }
     return run;
+}
+
+std::vector<char*> ArgumentPointers(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& s : strings) {
+        pointers.push_back(s.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
 }

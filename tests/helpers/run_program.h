@@ -30,3 +30,7 @@ struct ProgramOptions {
 // most options.seconds. Throws when the process cannot be started.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const ProgramOptions& options = {});
+
+// The NUL-ended pointer vector execve and posix_spawn take, pointing into
+// strings, which must outlive it.
+std::vector<char*> ArgumentPointers(std::vector<std::string>& strings);

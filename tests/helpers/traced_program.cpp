@@ -67,23 +67,14 @@ struct Tracee {
     bool repeat = false; // that stop lies within a repeating instruction
 };
 
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (std::string& s : strings) {
-        pointers.push_back(s.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 // Starts the program, stopped at its first instruction; false when the host
 // refused to trace it.
 bool Start(const TracedStart& start, Tracee* tracee) {
     std::vector<std::string> argv{start.program};
     argv.insert(argv.end(), start.arguments.begin(), start.arguments.end());
     std::vector<std::string> environment{"PATH=/usr/bin:/bin"};
-    std::vector<char*> argvPointers = Pointers(argv);
-    std::vector<char*> environmentPointers = Pointers(environment);
+    std::vector<char*> argvPointers = ArgumentPointers(argv);
+    std::vector<char*> environmentPointers = ArgumentPointers(environment);
     std::string out = start.directory + "/.stdout";
     std::string err = start.directory + "/.stderr";
     pid_t pid = fork();
