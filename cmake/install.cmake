@@ -18,17 +18,31 @@ set(ENCODER_DIRECTORY_MODE OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP
   WORLD_READ WORLD_EXECUTE)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${ENCODER_DIRECTORY_MODE})
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${ENCODER_DIRECTORY_MODE})
+# The programs are installed stripped; the debug information of each goes
+# beside it, where the tools look for it, so that the offset of a run-time
+# error still leads to a function (split by cmake/split-debug.sh). A
+# distribution's packaging that splits the debug information itself (dh_strip
+# into encoder-dbgsym) turns ENCODER_SPLIT_DEBUG off and gets the programs as
+# linked.
+option(ENCODER_SPLIT_DEBUG "Install the programs stripped, their debug information split off" ON)
 # CMake makes the folders it installs into under the builder's umask: they
 # are made first, with mode 0755, and the ones made are listed for
 # uninstall.cmake (cmake/install-folders.cmake).
+# Without the split the debug folders stay unmade (the package has none).
 if(WIN32)
   set(folders .)
-else()
+  set(debug_folders "")
+elseif(ENCODER_SPLIT_DEBUG)
   set(folders ${CMAKE_INSTALL_BINDIR} lib/debug ${CMAKE_INSTALL_MANDIR}/man1
     ${CMAKE_INSTALL_DATAROOTDIR}/doc/encoder)
+  set(debug_folders "${PROJECT_BINARY_DIR}/release/encoder-debug;${PROJECT_BINARY_DIR}/release/decode-debug")
+else()
+  set(folders ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1
+    ${CMAKE_INSTALL_DATAROOTDIR}/doc/encoder)
+  set(debug_folders "")
 endif()
 install(CODE "set(ENCODER_INSTALL_FOLDERS \"${folders}\")
-  set(ENCODER_DEBUG_FOLDERS \"${PROJECT_BINARY_DIR}/release/encoder-debug;${PROJECT_BINARY_DIR}/release/decode-debug\")
+  set(ENCODER_DEBUG_FOLDERS \"${debug_folders}\")
   set(ENCODER_BUILD_DIR \"${PROJECT_BINARY_DIR}\")
   include(\"${PROJECT_SOURCE_DIR}/cmake/install-folders.cmake\")
 ")
@@ -39,13 +53,6 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake ${PROJECT_BINARY_DIR}
 # SOURCE_DATE_EPOCH (cmake/package-times.cmake) when it is given.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package-times.cmake)
 
-# The programs are installed stripped; the debug information of each goes
-# beside it, where the tools look for it, so that the offset of a run-time
-# error still leads to a function (split by cmake/split-debug.sh). A
-# distribution's packaging that splits the debug information itself (dh_strip
-# into encoder-dbgsym) turns ENCODER_SPLIT_DEBUG off and gets the programs as
-# linked.
-option(ENCODER_SPLIT_DEBUG "Install the programs stripped, their debug information split off" ON)
 if(WIN32)
   set(ENCODER_OBJCOPY i686-w64-mingw32-objcopy)
   set(suffix .exe)
