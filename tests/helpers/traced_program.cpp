@@ -168,6 +168,18 @@ void Discard(Tracee* tracee) {
     }
 }
 
+// Starts the program as Start does, in directory; false, with nothing left
+// running, when the host refused to trace it.
+bool StartIn(const ScratchDirectory& directory, const TracedStart& start, Tracee* tracee) {
+    TracedStart own = start;
+    own.directory = directory.path();
+    if (!Start(own, tracee)) {
+        Discard(tracee);
+        return false;
+    }
+    return true;
+}
+
 // The addresses from the split's start first (0: the run's first
 // instruction) up to its start last (0: the run's end), in a run of their
 // own in a fresh directory; false when the run could not be started. At its
@@ -175,11 +187,8 @@ void Discard(Tracee* tracee) {
 bool TracePiece(const TracedStart& start, uint32_t split, uint64_t first, uint64_t last,
                 std::vector<uint32_t>* addresses, int* status) {
     ScratchDirectory directory;
-    TracedStart own = start;
-    own.directory = directory.path();
     Tracee tracee;
-    if (!Start(own, &tracee)) {
-        Discard(&tracee);
+    if (!StartIn(directory, start, &tracee)) {
         return false;
     }
     if (first != 0) {
@@ -207,11 +216,8 @@ bool TraceInstructions(const TracedStart& start, InstructionTrace* trace, uint32
     uint64_t splits = 0;
     if (split != 0) {
         ScratchDirectory directory;
-        TracedStart own = start;
-        own.directory = directory.path();
         Tracee tracee;
-        if (!Start(own, &tracee)) {
-            Discard(&tracee);
+        if (!StartIn(directory, start, &tracee)) {
             return false;
         }
         SetBreakpoint(tracee.pid, 0, split);
