@@ -14,6 +14,14 @@ version=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/installed_files.sh"
 
+# same_tree WHAT LISTED WANTED_WHAT WANTED: fails, showing both, unless the
+# two listings are the same.
+same_tree() {
+    [ "$2" = "$4" ] && return
+    printf '%s\n' "$1" "$2" "$3" "$4"
+    exit 1
+}
+
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # Under a umask that lets the group write and under one that keeps
@@ -25,14 +33,8 @@ for mask in 002 077; do
     mkdir -p -m 755 "$scratch/$mask" "$prefix" "$prefix/share" "$prefix/share/man"
     before=$(installed_tree_listing "$scratch/$mask")
     (umask "$mask" && cmake --install "$build" --prefix "$prefix" >"$scratch/install.log")
-    listed=$(installed_tree_listing "$prefix")
-    if [ "$listed" != "$installed_tree_wanted" ]; then
-        echo "umask $mask: the install tree holds:"
-        echo "$listed"
-        echo "wanted:"
-        echo "$installed_tree_wanted"
-        exit 1
-    fi
+    same_tree "umask $mask: the install tree holds:" "$(installed_tree_listing "$prefix")" \
+        "wanted:" "$installed_tree_wanted"
     odd=$(cd "$prefix" && find . -mindepth 1 \( -type d ! -perm 755 \) -o \
         \( -type f -path './bin/*' ! -perm 755 \) -o \( -type f ! -path './bin/*' ! -perm 644 \))
     [ -z "$odd" ] || { echo "umask $mask: modes other than 0755 for folders and programs, 0644 for files: $odd"; exit 1; }
@@ -46,14 +48,8 @@ for mask in 002 077; do
     done
     "$here/readme_example.sh" "$readme" "$prefix/bin"
     cmake -P "$build/uninstall.cmake" >"$scratch/uninstall.log"
-    left=$(installed_tree_listing "$scratch/$mask")
-    if [ "$left" != "$before" ]; then
-        echo "umask $mask: after cmake -P uninstall.cmake the prefix holds:"
-        echo "$left"
-        echo "as before the install:"
-        echo "$before"
-        exit 1
-    fi
+    same_tree "umask $mask: after cmake -P uninstall.cmake the prefix holds:" \
+        "$(installed_tree_listing "$scratch/$mask")" "as before the install:" "$before"
 done
 if ! grep -qF "version $version" "$readme"; then
     echo "the README does not show version $version"
