@@ -144,15 +144,20 @@ extern "C" SIZE_T WINAPI __wrap_LocalSize(HLOCAL memory) {
 }
 
 // A failed transfer moved nothing: the caller's count is 0.
+static bool TransferFails(const char* entry, LPDWORD moved) {
+    if (!FailureDue(entry)) {
+        return false;
+    }
+    if (moved != nullptr) {
+        *moved = 0;
+    }
+    return true;
+}
+
 extern "C" BOOL WINAPI __wrap_ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read,
                                        OVERLAPPED* overlapped) {
-    if (FailureDue("ReadFile")) {
-        if (read != nullptr) {
-            *read = 0;
-        }
-        return FALSE;
-    }
-    return __real_ReadFile(file, buffer, count, read, overlapped);
+    return !TransferFails("ReadFile", read) &&
+           __real_ReadFile(file, buffer, count, read, overlapped);
 }
 
 extern "C" ATOM WINAPI __wrap_RegisterClassA(const WNDCLASSA* record) {
@@ -184,11 +189,6 @@ extern "C" BOOL WINAPI __wrap_UnregisterClassA(LPCSTR className, HINSTANCE insta
 
 extern "C" BOOL WINAPI __wrap_WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written,
                                         OVERLAPPED* overlapped) {
-    if (FailureDue("WriteFile")) {
-        if (written != nullptr) {
-            *written = 0;
-        }
-        return FALSE;
-    }
-    return __real_WriteFile(file, buffer, count, written, overlapped);
+    return !TransferFails("WriteFile", written) &&
+           __real_WriteFile(file, buffer, count, written, overlapped);
 }
