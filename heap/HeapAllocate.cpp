@@ -5,18 +5,22 @@
 
 // Next-fit from SearchStart over the one ring of free blocks. The walk needs
 // no end test: the start member's size word is raised to the request while
-// it runs, so it stops there at the latest, which means nothing fits.
+// it runs, so it stops there at the latest, which means nothing fits. When
+// the start or its successor fits, the walk is not needed.
 static Address FindFreeBlock(UInt32 size) {
     Address start = SearchStart;
     UInt32 saved = HeaderOf(start);
     if (saved >= size) {
         return start;
     }
-    HeaderOf(start) = size;
     Address member = NextOf(start);
-    while (HeaderOf(member) < size) {
-        member = NextOf(member);
+    if (HeaderOf(member) >= size) {
+        return member;
     }
+    HeaderOf(start) = size;
+    do {
+        member = NextOf(member);
+    } while (HeaderOf(member) < size);
     HeaderOf(start) = saved;
     return member == start ? 0 : member;
 }

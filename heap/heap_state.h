@@ -109,8 +109,9 @@ inline void RingRemove(Address block) {
 // The block leaves the ring and the next search begins at its successor:
 // next fit goes on from where it took a block.
 inline void RingTake(Address block) {
+    Address next = NextOf(block);
     RingUnlink(block);
-    SearchStart = NextOf(block);
+    SearchStart = next;
 }
 
 // The replacement takes the block's place between its ring neighbours and
