@@ -191,7 +191,9 @@ TEST_F(HeapReleaseTest, ReleasedBlockAloneJoinsTheRingFirst) {
 
 // Release merges with each free neighbour; the merged block keeps the place
 // on the ring of a free predecessor, and a successor that was SearchStart
-// hands the start on.
+// hands the start on. Every block's bytes hold words that read as a free
+// block's size and tag, so a neighbour in use that were taken for a free one
+// would show.
 struct MergeCase {
     const char* name;
     bool predecessorFree;
@@ -209,6 +211,9 @@ TEST_P(ReleaseMerges, WithFreeNeighbours) {
     void* p[5];
     for (void*& q : p) {
         q = HeapAllocate(60); // blocks of 64
+        for (int i = 0; i < 15; ++i) {
+            static_cast<UInt32*>(q)[i] = 64;
+        }
     }
     Address rest = BlockAt(p[4]) + 64;
     if (c.predecessorFree) {
