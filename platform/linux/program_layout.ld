@@ -60,14 +60,19 @@ SECTIONS
   PROVIDE(_edata = .);
   PROVIDE(edata = .);
   __bss_start = .;
-  /* Small state first, in the order the objects come; then the large
-     tables (sections .bss.table), the one whose head a run writes first
-     (.bss.table.head: the window classes) with at least that head still on
-     the data's last file page, which the link checks. */
+  /* The static block (internal/live_blocks.cpp), which holds the heap's
+     region, comes first: its first page is the data's last file page,
+     already in memory, and its last 16 bytes (the region's end) begin the
+     page the small state then fills, in the order the objects come. Then
+     the large tables (sections .bss.table), the one whose head a run writes
+     first (.bss.table.head: the window classes) with at least that head
+     still on that page, which the link checks. */
+  .static_block : { *(.bss.static_block) } :data
   .bss : {
     *(.bss .bss.[!t]* COMMON)
-    ASSERT(ABSOLUTE(.) + 64 <= ALIGN(_edata, CONSTANT(MAXPAGESIZE)),
-           "the small state leaves no room for the first table's head on the data's last file page");
+    ASSERT(ABSOLUTE(.) + 64 <= ALIGN(ADDR(.static_block) + SIZEOF(.static_block),
+                                     CONSTANT(MAXPAGESIZE)),
+           "the small state leaves no room for the first table's head on the static block's last page");
     *(.bss.table.head)
     *(.bss.table)
   } :data

@@ -1,5 +1,6 @@
-// The layer's own record of the blocks LocalAlloc gave out: a table of the
-// live blocks' addresses, and a few freed mappings kept for reuse.
+// The layer's own record of the blocks LocalAlloc gave out: the static
+// block, a table of the live mapped blocks' addresses, and a few freed
+// mappings kept for reuse.
 #include "platform/linux/internal/live_blocks.h"
 
 #include "platform/linux/internal/memory_poison.h"
@@ -18,7 +19,9 @@ namespace {
 constexpr ULONG_PTR EmptySlot = 0;
 
 constexpr SIZE_T FirstCapacity = 256;
-ULONG_PTR firstTable[FirstCapacity];
+// A run that maps no block never reads the table: it lies with the large
+// tables, away from the small state.
+[[gnu::section(".bss.table")]] ULONG_PTR firstTable[FirstCapacity];
 ULONG_PTR* table = firstTable;
 
 } // namespace
@@ -97,8 +100,9 @@ bool Reserve() {
 constexpr SIZE_T KeptMappings = 64;
 constexpr SIZE_T LargestKept = 256 * 1024;
 constexpr SIZE_T KeptBytesLimit = 4 * 1024 * 1024;
-void* kept[KeptMappings]; // oldest first
-SIZE_T keptSize[KeptMappings];
+// Read and written only when a mapping is freed: with the large tables.
+[[gnu::section(".bss.table")]] void* kept[KeptMappings]; // oldest first
+[[gnu::section(".bss.table")]] SIZE_T keptSize[KeptMappings];
 SIZE_T keptCount;
 SIZE_T keptBytes;
 
@@ -143,7 +147,38 @@ void GiveBack(void* base, SIZE_T mapping) {
     keptBytes += mapping;
 }
 
+// ---- The static block. ----
+// The heap's first region, which a typical run's every allocation comes
+// from, lies here instead of in a mapping: no call maps it, and its first
+// and last pages share pages with the small state (the shipped programs'
+// link places the section: program_layout.ld).
+struct StaticBlockArea {
+    BlockHeader header;
+    unsigned char bytes[StaticBlockBytes];
+};
+static_assert(sizeof(StaticBlockArea) == StaticBlockSpan);
+[[gnu::section(".bss.static_block")]] alignas(16) StaticBlockArea staticBlock;
+bool staticBlockTaken;
+
 } // namespace
+
+BlockHeader* TakeStaticBlock(SIZE_T bytes) {
+    if (staticBlockTaken || bytes > StaticBlockBytes ||
+        BlockMapping(bytes) != BlockMapping(StaticBlockBytes)) {
+        return nullptr;
+    }
+    staticBlockTaken = true;
+    return &staticBlock.header;
+}
+
+bool IsStaticBlock(const BlockHeader* header) {
+    return header == &staticBlock.header;
+}
+
+void GiveBackStaticBlock(void) {
+    MarkUsable(&staticBlock, StaticBlockSpan);
+    staticBlockTaken = false;
+}
 
 void* TakeKeptMapping(SIZE_T mapping) {
     return TakeKept(mapping);
@@ -158,19 +193,26 @@ bool ReserveLiveBlock(void) {
 }
 
 void RecordLiveBlock(HLOCAL block) {
-    ULONG_PTR address = reinterpret_cast<ULONG_PTR>(block);
-    table[FindIndex(address)] = address;
+    if (block != staticBlock.bytes) {
+        ULONG_PTR address = reinterpret_cast<ULONG_PTR>(block);
+        table[FindIndex(address)] = address;
+    }
     ++LocalBlockCount;
 }
 
 void ForgetLiveBlock(HLOCAL block) {
     // A second LocalFree of the block is then refused.
-    RemoveAt(FindIndex(reinterpret_cast<ULONG_PTR>(block)));
+    if (block != staticBlock.bytes) {
+        RemoveAt(FindIndex(reinterpret_cast<ULONG_PTR>(block)));
+    }
     --LocalBlockCount;
 }
 
 // The header of a block LocalAlloc gave, or null.
 BlockHeader* LiveBlockHeader(HLOCAL memory) {
+    if (memory == staticBlock.bytes) {
+        return staticBlockTaken ? &staticBlock.header : nullptr;
+    }
     ULONG_PTR address = reinterpret_cast<ULONG_PTR>(memory);
     if (address == EmptySlot || table[FindIndex(address)] != address) {
         return nullptr;
