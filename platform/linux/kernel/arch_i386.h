@@ -236,6 +236,12 @@ inline unsigned ThreadSegment() {
     asm volatile("movl %%fs, %0" : "=r"(selector));
     return selector & 0xFFFF;
 }
+// The word at offset in the thread's fs segment.
+inline unsigned long ThreadSegmentWord(unsigned long offset) {
+    unsigned long word;
+    asm volatile("movl %%fs:(%1), %0" : "=r"(word) : "r"(offset));
+    return word;
+}
 
 } // namespace kernel
 
