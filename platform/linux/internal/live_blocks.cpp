@@ -22,11 +22,20 @@ constexpr SIZE_T FirstCapacity = 256;
 // A run that maps no block never reads the table: it lies with the large
 // tables, away from the small state.
 [[gnu::section(".bss.table")]] ULONG_PTR firstTable[FirstCapacity];
-ULONG_PTR* table = firstTable;
+// The table once it has outgrown the first, in a mapping; null until then
+// (the programs' static data starts zeroed: it has no initialised part).
+ULONG_PTR* grownTable;
+SIZE_T grownCapacity;
+
+ULONG_PTR* Table() {
+    return grownTable != nullptr ? grownTable : firstTable;
+}
 
 } // namespace
 
-SIZE_T LiveTableCapacity = FirstCapacity;
+SIZE_T LiveTableCapacity(void) {
+    return grownTable != nullptr ? grownCapacity : FirstCapacity;
+}
 
 namespace {
 
@@ -39,7 +48,8 @@ SIZE_T SlotOf(ULONG_PTR address, SIZE_T mask) {
 }
 
 SIZE_T FindIndex(ULONG_PTR address) {
-    SIZE_T mask = LiveTableCapacity - 1;
+    const ULONG_PTR* table = Table();
+    SIZE_T mask = LiveTableCapacity() - 1;
     for (SIZE_T i = SlotOf(address, mask);; i = (i + 1) & mask) {
         if (table[i] == address || table[i] == EmptySlot) {
             return i;
@@ -50,7 +60,8 @@ SIZE_T FindIndex(ULONG_PTR address) {
 // Empties slot i and moves back each entry of the run after it that may
 // stand there, so that no lookup stops short of its entry.
 void RemoveAt(SIZE_T i) {
-    SIZE_T mask = LiveTableCapacity - 1;
+    ULONG_PTR* table = Table();
+    SIZE_T mask = LiveTableCapacity() - 1;
     table[i] = EmptySlot;
     for (SIZE_T j = (i + 1) & mask; table[j] != EmptySlot; j = (j + 1) & mask) {
         SIZE_T home = SlotOf(table[j], mask);
@@ -67,21 +78,21 @@ void RemoveAt(SIZE_T i) {
 // when the system has no memory for a larger table.
 bool Reserve() {
     SIZE_T live = static_cast<SIZE_T>(LocalBlockCount);
-    if ((live + 1) * 2 <= LiveTableCapacity) {
+    SIZE_T oldCapacity = LiveTableCapacity();
+    if ((live + 1) * 2 <= oldCapacity) {
         return true;
     }
-    SIZE_T grown = LiveTableCapacity * 2;
+    SIZE_T grown = oldCapacity * 2;
     ULONG_PTR* fresh = static_cast<ULONG_PTR*>(kernel::MapMemory(grown * sizeof(ULONG_PTR)));
     if (fresh == nullptr) {
         return false;
     }
-    ULONG_PTR* old = table;
-    SIZE_T oldCapacity = LiveTableCapacity;
-    table = fresh;
-    LiveTableCapacity = grown;
+    ULONG_PTR* old = Table();
+    grownTable = fresh;
+    grownCapacity = grown;
     for (SIZE_T i = 0; i < oldCapacity; ++i) {
         if (old[i] != EmptySlot) {
-            table[FindIndex(old[i])] = old[i];
+            fresh[FindIndex(old[i])] = old[i];
         }
     }
     if (old != firstTable) {
@@ -195,7 +206,7 @@ bool ReserveLiveBlock(void) {
 void RecordLiveBlock(HLOCAL block) {
     if (block != staticBlock.bytes) {
         ULONG_PTR address = reinterpret_cast<ULONG_PTR>(block);
-        table[FindIndex(address)] = address;
+        Table()[FindIndex(address)] = address;
     }
     ++LocalBlockCount;
 }
@@ -214,7 +225,7 @@ BlockHeader* LiveBlockHeader(HLOCAL memory) {
         return staticBlockTaken ? &staticBlock.header : nullptr;
     }
     ULONG_PTR address = reinterpret_cast<ULONG_PTR>(memory);
-    if (address == EmptySlot || table[FindIndex(address)] != address) {
+    if (address == EmptySlot || Table()[FindIndex(address)] != address) {
         return nullptr;
     }
     BlockHeader* header = reinterpret_cast<BlockHeader*>(address) - 1;

@@ -30,7 +30,7 @@ inline SIZE_T BlockMapping(SIZE_T bytes) {
 extern long LocalBlockCount;
 // The slots of the table of live blocks, a power of two: it starts in the
 // layer's own data and grows by mapping one twice the size.
-extern SIZE_T LiveTableCapacity;
+SIZE_T LiveTableCapacity(void);
 
 // Makes room in the table for one more mapped block; false when the system
 // has no memory for a larger table.

@@ -54,7 +54,8 @@ enum CallNumber : long {
 // Where system calls enter the kernel: the vDSO's __kernel_vsyscall when
 // the auxiliary vector names it (AT_SYSINFO), which takes the fastest way
 // the processor offers; else KernelTrapEntry, an int $0x80 and a return.
-// Either preserves every register but eax.
+// Either preserves every register but eax. The start sets it before its
+// first call (internal/kernel_entry.h).
 extern "C" void (*KernelEntry)(void);
 extern "C" void KernelTrapEntry(void);
 
