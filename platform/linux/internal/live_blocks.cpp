@@ -159,10 +159,10 @@ void GiveBack(void* base, SIZE_T mapping) {
 }
 
 // ---- The static block. ----
-// The heap's first region, which a typical run's every allocation comes
-// from, lies here instead of in a mapping: no call maps it, and its first
-// and last pages share pages with the small state (the shipped programs'
-// link places the section: program_layout.ld).
+// The heap's region, from which a typical run makes every allocation, lies
+// here instead of in a mapping: no call maps it, and its last page, where
+// the region ends, is the one the small state lies on (the shipped
+// programs' link places the section: program_layout.ld).
 struct StaticBlockArea {
     BlockHeader header;
     unsigned char bytes[StaticBlockBytes];
