@@ -1,6 +1,6 @@
 /* The layout of a program the kernel enters at the layer's _start (the
-   shipped programs): what a run touches at start lies on as few pages as
-   the protections allow.
+   shipped programs): what a run touches lies on as few pages as the
+   protections allow, and loading it maps as little as they allow.
 
    - The headers and the read-only data share the first segment, readable
      only: one page for both, and one fault where a run reads either.
@@ -8,23 +8,27 @@
      its first byte: a report's offset counts from ImageCodeStart, the
      segment's address (the address readelf -lW shows, which the recipes
      for reports add the offset to).
-   - The signal stack (internal/signal_start.cpp) comes next, a segment of
-     zeroed memory with the code below it: a handler that outgrows the stack
-     faults on a page that cannot be written instead of overwriting the
-     program's data.
-   - Then the data: the initialised data, the small state of every part,
-     and the large tables last. The kernel clears the rest of the data's
-     last file page when it loads the program, so all that a run writes of
-     the small state and of the first table's head lies on a page already
-     in memory. */
+   - Then the one writable segment, all zeroed memory with no file part (the
+     programs have no initialised data, which the link checks), so that the
+     kernel maps it as fresh pages alone:
+     - the signal stack (internal/signal_start.cpp) first, with the code
+       below it: a handler that outgrows the stack faults on a page that
+       cannot be written instead of overwriting the program's data;
+     - the static block (internal/live_blocks.cpp), which holds the heap's
+       region: a run touches its first page and its last 16 bytes (the
+       region's end), 64 KiB on;
+     - the small state of every part, in the order the objects come, right
+       after the static block on its last page;
+     - the large tables (sections .bss.table), the one whose head a run
+       writes first (.bss.table.head: the window classes) with at least that
+       head still on that page, which the link checks. */
 ENTRY(_start)
 
 PHDRS
 {
   headers      PT_LOAD FILEHDR PHDRS FLAGS(4); /* r   */
   code         PT_LOAD FLAGS(5);               /* r x */
-  signal_stack PT_LOAD FLAGS(6);               /* rw, no file content */
-  data         PT_LOAD FLAGS(6);               /* rw  */
+  data         PT_LOAD FLAGS(6);               /* rw, no file content */
   note         PT_NOTE FLAGS(4);
   stack        PT_GNU_STACK FLAGS(6);
 }
@@ -52,27 +56,26 @@ SECTIONS
   PROVIDE(_etext = .);
   PROVIDE(etext = .);
 
-  .signal_stack ALIGN(CONSTANT(MAXPAGESIZE)) (NOLOAD) : {
-    KEEP(*(.bss.signal_stack))
-  } :signal_stack
-
-  .data ALIGN(CONSTANT(MAXPAGESIZE)) : { *(.data .data.*) } :data
+  /* No initialised data: the zeroed memory starts with the segment. */
+  . = ALIGN(CONSTANT(MAXPAGESIZE));
   PROVIDE(_edata = .);
   PROVIDE(edata = .);
   __bss_start = .;
-  /* Small state first, in the order the objects come; then the large
-     tables (sections .bss.table), the one whose head a run writes first
-     (.bss.table.head: the window classes) with at least that head still on
-     the data's last file page, which the link checks. */
-  .bss : {
+  .signal_stack (NOLOAD) : { KEEP(*(.bss.signal_stack)) } :data
+  .static_block (NOLOAD) : { *(.bss.static_block) } :data
+  .bss (NOLOAD) : {
     *(.bss .bss.[!t]* COMMON)
-    ASSERT(ABSOLUTE(.) + 64 <= ALIGN(_edata, CONSTANT(MAXPAGESIZE)),
-           "the small state leaves no room for the first table's head on the data's last file page");
+    ASSERT(ABSOLUTE(.) + 64 <= ALIGN(ADDR(.static_block) + SIZEOF(.static_block),
+                                     CONSTANT(MAXPAGESIZE)),
+           "the small state leaves no room for the first table's head on the static block's last page");
     *(.bss.table.head)
     *(.bss.table)
   } :data
   PROVIDE(_end = .);
   PROVIDE(end = .);
+  /* Initialised data would give the writable segment a file part. */
+  .data : { *(.data .data.*) }
+  ASSERT(SIZEOF(.data) == 0, "the programs' static data must start zeroed: no initialised data")
 
   /DISCARD/ : { *(.note.GNU-stack) *(.gnu_debuglink) *(.gnu.lto_*) }
 }

@@ -76,6 +76,16 @@ extern "C" void EncoderMain(void) {
         unsigned long bottom = reinterpret_cast<unsigned long>(current.ss_sp);
         Say(errors, "size=" + std::to_string(current.ss_size) + " below=" +
                         PermissionsAt(bottom - 1) + " bottom=" + PermissionsAt(bottom) + "\n");
+    } else if (action == "signal-actions") {
+        // Which of the fault and interrupt signals the start catches.
+        std::string caught;
+        for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGINT}) {
+            struct sigaction current;
+            sigaction(signal, nullptr, &current);
+            caught += std::string(caught.empty() ? "" : " ") + strsignal(signal) + "=" +
+                      (current.sa_handler == SIG_DFL ? "default" : "caught");
+        }
+        Say(errors, caught + "\n");
     } else if (action == "blocks") {
         LocalFree(LocalAlloc(LMEM_FIXED, 10));
         LocalAlloc(LMEM_FIXED, 20);

@@ -1,6 +1,7 @@
 // Interrupts held back while held code runs.
 #include "platform/linux/internal/interrupt_hold.h"
 #include "platform/linux/internal/kernel_entry.h"
+#include "platform/linux/internal/signal_start.h"
 #include "platform/linux/internal/thread_block.h"
 #include "platform/linux/kernel/signals.h"
 
@@ -100,7 +101,9 @@ int HeldSignal(int signal, kernel::UserContext* host) {
         if (pending) {
             return 0;
         }
-        if (!InHeldCode(registers)) {
+        // Without the steps' handler, the first step would end the process:
+        // the interrupt is then dispatched at once.
+        if (!InHeldCode(registers) || !StartStepTraps()) {
             return signal;
         }
         pending = true;

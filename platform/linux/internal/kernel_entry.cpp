@@ -1,10 +1,12 @@
-// Where the layer's system calls enter the kernel (arch_i386.h): the trap
-// until the start finds the vDSO's entry.
+// Where the layer's system calls enter the kernel (arch_i386.h): the vDSO's
+// entry, or the trap where the auxiliary vector names none.
 #include "platform/linux/internal/kernel_entry.h"
 
 KERNEL_TRAP_ENTRY(KernelTrapEntry);
 
-void (*kernel::KernelEntry)(void) = kernel::KernelTrapEntry;
+// Null until a start names the entry (UseKernelEntry), before any call: the
+// programs' static data starts zeroed, with no initialised part.
+void (*kernel::KernelEntry)(void);
 
 void UseKernelEntry(unsigned long entry) {
     kernel::KernelEntry =

@@ -4,7 +4,8 @@
 #include "platform/linux/kernel/arch_i386.h"
 
 // Calls enter through entry, the vDSO's __kernel_vsyscall from AT_SYSINFO;
-// 0 (no such entry in the vector) keeps the int $0x80 trap.
+// 0 (no such entry in the vector) takes the int $0x80 trap. Every start
+// calls it before its first system call.
 void UseKernelEntry(unsigned long entry);
 
 // Where a signal that came during a system call names the program: the

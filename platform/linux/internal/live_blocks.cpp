@@ -1,5 +1,6 @@
-// The layer's own record of the blocks LocalAlloc gave out: a table of the
-// live blocks' addresses, and a few freed mappings kept for reuse.
+// The layer's own record of the blocks LocalAlloc gave out: the static
+// block, a table of the live mapped blocks' addresses, and a few freed
+// mappings kept for reuse.
 #include "platform/linux/internal/live_blocks.h"
 
 #include "platform/linux/internal/memory_poison.h"
@@ -18,12 +19,23 @@ namespace {
 constexpr ULONG_PTR EmptySlot = 0;
 
 constexpr SIZE_T FirstCapacity = 256;
-ULONG_PTR firstTable[FirstCapacity];
-ULONG_PTR* table = firstTable;
+// A run that maps no block never reads the table: it lies with the large
+// tables, away from the small state.
+[[gnu::section(".bss.table")]] ULONG_PTR firstTable[FirstCapacity];
+// The table once it has outgrown the first, in a mapping; null until then
+// (the programs' static data starts zeroed: it has no initialised part).
+ULONG_PTR* grownTable;
+SIZE_T grownCapacity;
+
+ULONG_PTR* Table() {
+    return grownTable != nullptr ? grownTable : firstTable;
+}
 
 } // namespace
 
-SIZE_T LiveTableCapacity = FirstCapacity;
+SIZE_T LiveTableCapacity(void) {
+    return grownTable != nullptr ? grownCapacity : FirstCapacity;
+}
 
 namespace {
 
@@ -36,7 +48,8 @@ SIZE_T SlotOf(ULONG_PTR address, SIZE_T mask) {
 }
 
 SIZE_T FindIndex(ULONG_PTR address) {
-    SIZE_T mask = LiveTableCapacity - 1;
+    const ULONG_PTR* table = Table();
+    SIZE_T mask = LiveTableCapacity() - 1;
     for (SIZE_T i = SlotOf(address, mask);; i = (i + 1) & mask) {
         if (table[i] == address || table[i] == EmptySlot) {
             return i;
@@ -47,7 +60,8 @@ SIZE_T FindIndex(ULONG_PTR address) {
 // Empties slot i and moves back each entry of the run after it that may
 // stand there, so that no lookup stops short of its entry.
 void RemoveAt(SIZE_T i) {
-    SIZE_T mask = LiveTableCapacity - 1;
+    ULONG_PTR* table = Table();
+    SIZE_T mask = LiveTableCapacity() - 1;
     table[i] = EmptySlot;
     for (SIZE_T j = (i + 1) & mask; table[j] != EmptySlot; j = (j + 1) & mask) {
         SIZE_T home = SlotOf(table[j], mask);
@@ -64,21 +78,21 @@ void RemoveAt(SIZE_T i) {
 // when the system has no memory for a larger table.
 bool Reserve() {
     SIZE_T live = static_cast<SIZE_T>(LocalBlockCount);
-    if ((live + 1) * 2 <= LiveTableCapacity) {
+    SIZE_T oldCapacity = LiveTableCapacity();
+    if ((live + 1) * 2 <= oldCapacity) {
         return true;
     }
-    SIZE_T grown = LiveTableCapacity * 2;
+    SIZE_T grown = oldCapacity * 2;
     ULONG_PTR* fresh = static_cast<ULONG_PTR*>(kernel::MapMemory(grown * sizeof(ULONG_PTR)));
     if (fresh == nullptr) {
         return false;
     }
-    ULONG_PTR* old = table;
-    SIZE_T oldCapacity = LiveTableCapacity;
-    table = fresh;
-    LiveTableCapacity = grown;
+    ULONG_PTR* old = Table();
+    grownTable = fresh;
+    grownCapacity = grown;
     for (SIZE_T i = 0; i < oldCapacity; ++i) {
         if (old[i] != EmptySlot) {
-            table[FindIndex(old[i])] = old[i];
+            fresh[FindIndex(old[i])] = old[i];
         }
     }
     if (old != firstTable) {
@@ -97,8 +111,9 @@ bool Reserve() {
 constexpr SIZE_T KeptMappings = 64;
 constexpr SIZE_T LargestKept = 256 * 1024;
 constexpr SIZE_T KeptBytesLimit = 4 * 1024 * 1024;
-void* kept[KeptMappings]; // oldest first
-SIZE_T keptSize[KeptMappings];
+// Read and written only when a mapping is freed: with the large tables.
+[[gnu::section(".bss.table")]] void* kept[KeptMappings]; // oldest first
+[[gnu::section(".bss.table")]] SIZE_T keptSize[KeptMappings];
 SIZE_T keptCount;
 SIZE_T keptBytes;
 
@@ -143,7 +158,38 @@ void GiveBack(void* base, SIZE_T mapping) {
     keptBytes += mapping;
 }
 
+// ---- The static block. ----
+// The heap's region, from which a typical run makes every allocation, lies
+// here instead of in a mapping: no call maps it, and its last page, where
+// the region ends, is the one the small state lies on (the shipped
+// programs' link places the section: program_layout.ld).
+struct StaticBlockArea {
+    BlockHeader header;
+    unsigned char bytes[StaticBlockBytes];
+};
+static_assert(sizeof(StaticBlockArea) == StaticBlockSpan);
+[[gnu::section(".bss.static_block")]] alignas(16) StaticBlockArea staticBlock;
+bool staticBlockTaken;
+
 } // namespace
+
+BlockHeader* TakeStaticBlock(SIZE_T bytes) {
+    if (staticBlockTaken || bytes > StaticBlockBytes ||
+        BlockMapping(bytes) != BlockMapping(StaticBlockBytes)) {
+        return nullptr;
+    }
+    staticBlockTaken = true;
+    return &staticBlock.header;
+}
+
+bool IsStaticBlock(const BlockHeader* header) {
+    return header == &staticBlock.header;
+}
+
+void GiveBackStaticBlock(void) {
+    MarkUsable(&staticBlock, StaticBlockSpan);
+    staticBlockTaken = false;
+}
 
 void* TakeKeptMapping(SIZE_T mapping) {
     return TakeKept(mapping);
@@ -158,21 +204,28 @@ bool ReserveLiveBlock(void) {
 }
 
 void RecordLiveBlock(HLOCAL block) {
-    ULONG_PTR address = reinterpret_cast<ULONG_PTR>(block);
-    table[FindIndex(address)] = address;
+    if (block != staticBlock.bytes) {
+        ULONG_PTR address = reinterpret_cast<ULONG_PTR>(block);
+        Table()[FindIndex(address)] = address;
+    }
     ++LocalBlockCount;
 }
 
 void ForgetLiveBlock(HLOCAL block) {
     // A second LocalFree of the block is then refused.
-    RemoveAt(FindIndex(reinterpret_cast<ULONG_PTR>(block)));
+    if (block != staticBlock.bytes) {
+        RemoveAt(FindIndex(reinterpret_cast<ULONG_PTR>(block)));
+    }
     --LocalBlockCount;
 }
 
 // The header of a block LocalAlloc gave, or null.
 BlockHeader* LiveBlockHeader(HLOCAL memory) {
+    if (memory == staticBlock.bytes) {
+        return staticBlockTaken ? &staticBlock.header : nullptr;
+    }
     ULONG_PTR address = reinterpret_cast<ULONG_PTR>(memory);
-    if (address == EmptySlot || table[FindIndex(address)] != address) {
+    if (address == EmptySlot || Table()[FindIndex(address)] != address) {
         return nullptr;
     }
     BlockHeader* header = reinterpret_cast<BlockHeader*>(address) - 1;

@@ -25,8 +25,14 @@ constexpr SIZE_T AlternateStackSize = 64 * 1024;
 [[gnu::section(".bss.signal_stack")]] alignas(
     kernel::PageSize) char alternateStack[AlternateStackSize];
 
+// The fault signals caught from the start. SIGTRAP is caught only once an
+// interrupt is held, for its single steps (StartStepTraps): otherwise the
+// processor raises it only for a breakpoint or a step the program set
+// itself, exceptions no handler of the programs takes, which end the process
+// by SIGTRAP whether it is caught or not; not catching it saves the start a
+// call.
 constexpr int FaultSignals[] = {kernel::SignalSegment, kernel::SignalBus, kernel::SignalFloat,
-                                kernel::SignalIllegal, kernel::SignalTrap};
+                                kernel::SignalIllegal};
 
 // The interrupt's action before the layer's: rt_sigaction writes it here as
 // part of the call that installs the handler, so an interrupt that comes
@@ -62,21 +68,46 @@ void StartAlternateStack() {
     kernel::SetSignalStack(&stack);
 }
 
-} // namespace
-
-void StartExceptionDispatch(void) {
-    StartAlternateStack();
-    kernel::SignalAction action = {};
-    action.handler = reinterpret_cast<unsigned long>(OnHostSignal);
-    action.flags = kernel::ActionInfo | kernel::ActionOnStack | kernel::ActionRestorer;
-    action.restorer = reinterpret_cast<unsigned long>(PlatformSignalReturn);
-    // One dispatch at a time: an interrupt waits until a fault's is over.
+// Every fault signal, SIGTRAP included.
+kernel::SignalSet AllFaults() {
     kernel::SignalSet faults = {};
     for (int signal : FaultSignals) {
         kernel::AddSignal(&faults, signal);
     }
-    action.mask = faults;
+    kernel::AddSignal(&faults, kernel::SignalTrap);
+    return faults;
+}
+
+// The action of every signal the layer catches: OnHostSignal on the
+// alternate stack, one dispatch at a time (an interrupt waits until a
+// fault's is over).
+kernel::SignalAction HostAction() {
+    kernel::SignalAction action = {};
+    action.handler = reinterpret_cast<unsigned long>(OnHostSignal);
+    action.flags = kernel::ActionInfo | kernel::ActionOnStack | kernel::ActionRestorer;
+    action.restorer = reinterpret_cast<unsigned long>(PlatformSignalReturn);
+    action.mask = AllFaults();
     kernel::AddSignal(&action.mask, kernel::SignalInterrupt);
+    return action;
+}
+
+bool stepTrapsCaught;
+
+} // namespace
+
+bool StartStepTraps(void) {
+    if (!stepTrapsCaught) {
+        kernel::SignalAction action = HostAction();
+        stepTrapsCaught =
+            !kernel::Failed(kernel::SetSignalAction(kernel::SignalTrap, &action, nullptr));
+    }
+    return stepTrapsCaught;
+}
+
+void StartExceptionDispatch(void) {
+    StartAlternateStack();
+    kernel::SignalAction action = HostAction();
+    kernel::SignalSet faults = AllFaults();
     // A handler the kernel refuses (or an alternate stack it refuses) is not
     // fatal to the start: the program runs, and that kind of fault is left
     // to the host's default action, as an exception outside the table is.

@@ -33,8 +33,9 @@ namespace {
 }
 
 // The auxiliary vector follows the environment's terminating null: the
-// path the program was started by, and the kernel's fast call entry.
-void ReadAuxiliaryVector(char** envp) {
+// path the program was started by, and the kernel's fast call entry (0
+// where it names none).
+unsigned long ReadAuxiliaryVector(char** envp) {
     char** entry = envp;
     while (*entry != nullptr) {
         ++entry;
@@ -48,16 +49,14 @@ void ReadAuxiliaryVector(char** envp) {
             fast = aux[1];
         }
     }
-    UseKernelEntry(fast);
+    return fast;
 }
 
 } // namespace
 
 void PlatformStart(const char* name, int argc, char** argv, char** envp, void (*entry)(void)) {
     // First, so that every call of the start takes the fast entry.
-    if (envp != nullptr) {
-        ReadAuxiliaryVector(envp);
-    }
+    UseKernelEntry(envp != nullptr ? ReadAuxiliaryVector(envp) : 0);
     StartThreadBlock();
     // The kernel copies the executable's name to the very top of the initial
     // stack, above the environment's and the arguments' strings.

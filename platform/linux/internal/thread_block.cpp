@@ -1,30 +1,33 @@
-// Each thread's information block, reached through its fs segment.
+// The thread information block, and NtCurrentTeb, which reaches it (on
+// Windows an inline of the system's headers, exported by no library).
 #include "platform/linux/internal/thread_block.h"
+#include "platform/linux/kernel/arch_i386.h"
 #include "platform/linux/kernel/memory.h"
-#include "platform/linux/kernel/process.h"
+
+alignas(64) TEB FirstThreadBlock;
 
 namespace {
 
-// The first thread's block: the programs run on this thread alone.
-alignas(64) TEB firstBlock;
 bool firstBlockTaken;
 
 } // namespace
 
-bool InstallThreadBlock(TEB* block, unsigned entry) {
+// The programs run on one thread, whose block is the layer's own, reached
+// directly: no segment is set up for it, and its fs stays 0 as the kernel
+// leaves it. A thread a test host starts gets a block and an fs segment of
+// its own (testing/host_thread_block.h), reached through fs as on Windows:
+// the block's Self field holds its address.
+extern "C" TEB* NtCurrentTeb(void) {
+    if (kernel::ThreadSegment() == 0) {
+        return &FirstThreadBlock;
+    }
+    return reinterpret_cast<TEB*>(kernel::ThreadSegmentWord(__builtin_offsetof(TEB, Tib.Self)));
+}
+
+void ClearThreadBlock(TEB* block) {
     *block = {};
     block->Tib.ExceptionList = EXCEPTION_CHAIN_END;
     block->Tib.Self = &block->Tib;
-    kernel::SegmentDescriptor descriptor = {};
-    descriptor.entry = entry;
-    descriptor.base = reinterpret_cast<unsigned>(block);
-    descriptor.limit = 0xFFF;
-    descriptor.flags = kernel::Segment32Bit | kernel::SegmentUsable;
-    if (kernel::Failed(kernel::SetThreadArea(&descriptor))) {
-        return false;
-    }
-    kernel::LoadThreadSegment(kernel::GlobalSelector(descriptor.entry));
-    return true;
 }
 
 void StartThreadBlock(void) {
@@ -32,7 +35,7 @@ void StartThreadBlock(void) {
         return;
     }
     firstBlockTaken = true;
-    InstallThreadBlock(&firstBlock, ~0u);
+    ClearThreadBlock(&FirstThreadBlock);
 }
 
 void RecordStackTop(const void* highest) {

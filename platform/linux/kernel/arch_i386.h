@@ -54,7 +54,8 @@ enum CallNumber : long {
 // Where system calls enter the kernel: the vDSO's __kernel_vsyscall when
 // the auxiliary vector names it (AT_SYSINFO), which takes the fastest way
 // the processor offers; else KernelTrapEntry, an int $0x80 and a return.
-// Either preserves every register but eax.
+// Either preserves every register but eax. The start sets it before its
+// first call (internal/kernel_entry.h).
 extern "C" void (*KernelEntry)(void);
 extern "C" void KernelTrapEntry(void);
 
@@ -235,6 +236,12 @@ inline unsigned ThreadSegment() {
     unsigned selector;
     asm volatile("movl %%fs, %0" : "=r"(selector));
     return selector & 0xFFFF;
+}
+// The word at offset in the thread's fs segment.
+inline unsigned long ThreadSegmentWord(unsigned long offset) {
+    unsigned long word;
+    asm volatile("movl %%fs:(%1), %0" : "=r"(word) : "r"(offset));
+    return word;
 }
 
 } // namespace kernel

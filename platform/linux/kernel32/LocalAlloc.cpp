@@ -1,23 +1,38 @@
-// LocalAlloc: fixed blocks, each in a mapping of its own (live_blocks.h).
+// LocalAlloc: fixed blocks, each in a mapping of its own or in the static
+// block (live_blocks.h).
 #include "platform/errors.h"
 #include "platform/linux/internal/last_error.h"
 #include "platform/linux/internal/live_blocks.h"
 #include "platform/linux/internal/memory_poison.h"
 #include "platform/linux/kernel/memory.h"
 
+namespace {
+
+// A mapping for a block of bytes: a kept one, else a new one; null when the
+// system has no memory for it or for the table's entry.
+BlockHeader* MapBlock(SIZE_T mapping) {
+    if (!ReserveLiveBlock()) {
+        return nullptr;
+    }
+    void* base = TakeKeptMapping(mapping);
+    if (base == nullptr) {
+        base = kernel::MapMemory(mapping);
+    }
+    return static_cast<BlockHeader*>(base);
+}
+
+} // namespace
+
 extern "C" HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) {
     if (flags != LMEM_FIXED) {
         StoreLastError(ERROR_INVALID_PARAMETER); // only fixed memory is offered
         return nullptr;
     }
-    if (bytes > LargestBlock || !ReserveLiveBlock()) {
-        StoreLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    SIZE_T mapping = BlockMapping(bytes);
-    BlockHeader* header = static_cast<BlockHeader*>(TakeKeptMapping(mapping));
-    if (header == nullptr) {
-        header = static_cast<BlockHeader*>(kernel::MapMemory(mapping));
+    BlockHeader* header = TakeStaticBlock(bytes);
+    SIZE_T mapping = StaticBlockSpan;
+    if (header == nullptr && bytes <= LargestBlock) {
+        mapping = BlockMapping(bytes);
+        header = MapBlock(mapping);
     }
     if (header == nullptr) {
         StoreLastError(ERROR_NOT_ENOUGH_MEMORY);

@@ -13,6 +13,10 @@ extern "C" HLOCAL WINAPI LocalFree(HLOCAL memory) {
     }
     ForgetLiveBlock(memory);
     header->tag = 0;
-    KeepMapping(header, header->mapping);
+    if (IsStaticBlock(header)) {
+        GiveBackStaticBlock();
+    } else {
+        KeepMapping(header, header->mapping);
+    }
     return nullptr;
 }

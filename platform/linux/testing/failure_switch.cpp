@@ -344,5 +344,5 @@ long LocalBlocksHeld(void) {
 }
 
 SIZE_T LiveTableSlots(void) {
-    return LiveTableCapacity;
+    return LiveTableCapacity();
 }

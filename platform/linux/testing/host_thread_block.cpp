@@ -1,5 +1,6 @@
 // Blocks for the threads a test host starts: each maps one of its own and
-// reuses the descriptor slot its inherited segment names.
+// reaches it through an fs segment of its own, as on Windows (the first
+// thread's is the layer's, reached without one: internal/thread_block.cpp).
 #include "platform/linux/testing/host_thread_block.h"
 #include "platform/linux/internal/thread_block.h"
 #include "platform/linux/kernel/memory.h"
@@ -7,32 +8,40 @@
 
 namespace {
 
-// Whether the block the thread's segment reaches is its own. The first
-// thread's block records no thread id: the first thread is the one whose
-// id is the process's.
-bool HasOwnBlock(unsigned selector) {
-    if (selector == 0) {
+// Gives block an empty chain and points the calling thread's fs segment at
+// it through the descriptor slot entry (~0 for a new one); false when the
+// kernel refuses.
+bool InstallThreadBlock(TEB* block, unsigned entry) {
+    ClearThreadBlock(block);
+    kernel::SegmentDescriptor descriptor = {};
+    descriptor.entry = entry;
+    descriptor.base = reinterpret_cast<unsigned>(block);
+    descriptor.limit = 0xFFF;
+    descriptor.flags = kernel::Segment32Bit | kernel::SegmentUsable;
+    if (kernel::Failed(kernel::SetThreadArea(&descriptor))) {
         return false;
     }
-    DWORD owner = NtCurrentTeb()->ClientId[1];
-    long thread = kernel::ThreadId();
-    return owner != 0 ? owner == static_cast<DWORD>(thread) : thread == kernel::ProcessId();
+    kernel::LoadThreadSegment(kernel::GlobalSelector(descriptor.entry));
+    return true;
 }
 
 } // namespace
 
 void StartHostThreadBlock(void) {
-    unsigned selector = kernel::ThreadSegment();
-    if (selector == 0) {
+    // The first thread has its block without a segment.
+    if (kernel::ThreadId() == kernel::ProcessId()) {
         StartThreadBlock();
         return;
     }
-    if (HasOwnBlock(selector)) {
+    // A thread inherits its parent's segment: a thread started by one that
+    // has a block of its own reaches the parent's. Its slot is reused.
+    unsigned selector = kernel::ThreadSegment();
+    if (selector != 0 && NtCurrentTeb()->ClientId[1] == static_cast<DWORD>(kernel::ThreadId())) {
         return;
     }
     TEB* block = static_cast<TEB*>(kernel::MapMemory(kernel::PageSize));
-    if (block == nullptr || !InstallThreadBlock(block, selector >> 3)) {
-        return; // the thread keeps the segment it has
+    if (block == nullptr || !InstallThreadBlock(block, selector != 0 ? selector >> 3 : ~0u)) {
+        return; // the thread keeps the block it reaches
     }
     block->ClientId[0] = static_cast<DWORD>(kernel::ProcessId());
     block->ClientId[1] = static_cast<DWORD>(kernel::ThreadId());

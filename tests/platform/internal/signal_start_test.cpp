@@ -72,6 +72,18 @@ TEST(SignalStack, HasAGuardPageBelowItInTheShippedPrograms) {
     }
 }
 
+// The start catches the fault signals and the interrupt, but not SIGTRAP:
+// that is caught only once an interrupt is held, for its single steps
+// (interrupt_hold_test.cpp); a breakpoint ends the process by SIGTRAP either
+// way (fault_program_test.cpp, "breakpoint").
+TEST(SignalStart, CatchesEveryFaultSignalButTheStepTrapAtTheStart) {
+    ProgramRun run =
+        RunProgram(PLATFORM_PROBE, {}, WithEnvironment({"PROBE_ACTION=signal-actions"}));
+    EXPECT_EQ(run.errors, std::string("Segmentation fault=caught Bus error=caught ") +
+                              "Floating point exception=caught Illegal instruction=caught " +
+                              "Trace/breakpoint trap=default Interrupt=caught\n");
+}
+
 // Runs the encoder with RLIMIT_FSIZE at bytes: a started program inherits
 // the limit. The test process itself writes no file meanwhile.
 EncoderRun RunWithFileSizeLimit(rlim_t bytes, const std::string& program,

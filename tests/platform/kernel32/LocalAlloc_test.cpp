@@ -1,4 +1,5 @@
-// LocalAlloc: fixed blocks of exactly the size asked for; a freed region is
+// LocalAlloc: fixed blocks of exactly the size asked for; the heap's region
+// comes from the layer's static block while it is free; a freed region is
 // handed out again.
 #include "platform/testing/failure_switch.h"
 #include "tests/platform/platform_test_support.h"
@@ -52,6 +53,64 @@ TEST(LocalMemory, AFreedRegionIsHandedOutAgain) {
     ASSERT_NE(again, nullptr);
     memset(again, 0x11, 65536 + 4); // all of it is usable
     LocalFree(again);
+}
+
+// The program's image as loaded, its zeroed data included: the static block
+// lies there, a mapped block never does.
+extern "C" char __executable_start[];
+extern "C" char _end[];
+bool InTheImage(HLOCAL block) {
+    char* at = static_cast<char*>(block);
+    return at >= __executable_start && at < _end;
+}
+
+// A block of the heap's region size (64 KiB) needs no mapping while the
+// static block is free: it is handed out, usable whole, refused once freed
+// and handed out again; a second one while it is taken, one larger than it
+// and one that would take fewer pages of a mapping of its own get mappings.
+TEST(LocalMemory, TheHeapsRegionComesFromTheStaticBlockWhileItIsFree) {
+    constexpr SIZE_T Region = 0x10000;
+    long before = LocalBlocksHeld();
+    HLOCAL first = LocalAlloc(LMEM_FIXED, Region);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(InTheImage(first)) << "the static block";
+    EXPECT_EQ(LocalSize(first), Region);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % 16, 0u);
+    memset(first, 0x5A, Region); // all of it is usable
+    EXPECT_EQ(LocalBlocksHeld(), before + 1);
+
+    struct Case {
+        SIZE_T size;
+        const char* why;
+    };
+    const Case mapped[] = {{Region, "a second region while the static block is taken"},
+                           {Region + 1, "larger than the static block"}};
+    for (const Case& c : mapped) {
+        HLOCAL block = LocalAlloc(LMEM_FIXED, c.size);
+        ASSERT_NE(block, nullptr) << c.why;
+        EXPECT_FALSE(InTheImage(block)) << c.why;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 4096, 16u) << c.why;
+        EXPECT_EQ(LocalSize(block), c.size) << c.why;
+        memset(block, 0xA5, c.size);
+        EXPECT_EQ(LocalFree(block), nullptr) << c.why;
+    }
+    EXPECT_EQ(static_cast<unsigned char*>(first)[Region - 1], 0x5A) << "untouched by the others";
+
+    ASSERT_EQ(LocalFree(first), nullptr);
+    EXPECT_EQ(LocalBlocksHeld(), before);
+    SetLastError(0);
+    EXPECT_EQ(LocalFree(first), first) << "freed twice";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(LocalSize(first), 0u);
+
+    HLOCAL smaller = LocalAlloc(LMEM_FIXED, 0xFFF0); // sixteen pages with the header
+    ASSERT_NE(smaller, nullptr);
+    EXPECT_FALSE(InTheImage(smaller)) << "a block of fewer pages";
+    HLOCAL again = LocalAlloc(LMEM_FIXED, 0xFFF1); // seventeen, as the region
+    EXPECT_EQ(again, first) << "freed, the static block is handed out again";
+    EXPECT_EQ(LocalSize(again), 0xFFF1u);
+    EXPECT_EQ(LocalFree(again), nullptr);
+    EXPECT_EQ(LocalFree(smaller), nullptr);
 }
 
 // Any flag but LMEM_FIXED (0) is refused as a bad parameter, zeroed memory
