@@ -13,50 +13,23 @@ static void ReleaseLargeBlock(Address block, UInt32 header, Address location) {
     RegionRelease(block, location);
 }
 
-// All ones when the condition holds, 0 when not.
-static inline UInt32 MaskIf(bool condition) {
-    return 0u - static_cast<UInt32>(condition);
-}
-
-// The merge with the block before makes no branch on whether that block is
-// free. Under churn it goes either way at random, and a branch on it is
-// mispredicted almost every other release; instead a predecessor in use
-// counts as a free one of size 0, whose merge changes nothing. The test of
-// the block after stays a branch: made without one, its outcome would hold
-// up the ring's relinking, and where the outcome repeats (blocks released
-// in the order they were made, a join) that costs more than it saves.
-
-// The size of the free block before this one (of size bytes), 0 when the
-// block before is in use (before is 0). The merged size is checked before
-// the predecessor's header is read, so a corrupt tag neither sends the read
-// outside the area nor wraps the sum. With the block before in use the
-// block's own header is read in place of the tag (the word before a pointer
-// that is no block need not be readable) and counts for nothing.
-static UInt32 FreePredecessorSize(Address block, UInt32 size, UInt32 before, Address location) {
-    UInt32 tag = WordAt(block - (4 & before)) & before;
-    if (tag > BlockArea - size || ((HeaderOf(block - tag) ^ tag) & before) != 0) {
+// The size of the free block before this one (of size bytes), which already
+// is on the ring. The merged size is checked before the predecessor is read,
+// so a corrupt tag neither sends the read outside the area nor wraps the sum.
+static UInt32 FreePredecessorSize(Address block, UInt32 size, Address location) {
+    UInt32 tag = WordAt(block - 4);
+    if (tag > BlockArea - size || HeaderOf(block - tag) != tag) {
         RaiseRuntimeError(ErrorInvalidBlock, location);
     }
     return tag;
 }
 
-// Puts the block first on the ring unless it merged with the free block
-// before it (before is all ones). Then the link words written are inside the
-// merged block, and the first member keeps the sentinel before it, as the
-// first member always has.
-static void LinkFirstUnlessMerged(Address block, UInt32 before) {
-    Address first = FreeRing.next;
-    PreviousOf(block) = RingSentinel();
-    NextOf(block) = first;
-    PreviousOf(first) = block ^ ((RingSentinel() ^ block) & before);
-    FreeRing.next = block ^ ((first ^ block) & before);
-}
-
-// Takes the block after the free block merged (of size bytes, below the
-// whole area) off the ring when it is free and returns its size; 0 when it
-// is in use. As before the predecessor: the size first, then the tag that
-// must repeat it.
-static UInt32 TakeFreeSuccessor(Address next, UInt32 nextHeader, UInt32 size, Address location) {
+// Takes the block after the free block merged (of size bytes) off the ring
+// when it is free and returns its size; 0 when it is in use. As before the
+// predecessor: the size first, then the tag that must repeat it.
+static UInt32 TakeFreeSuccessor(Address merged, UInt32 size, Address location) {
+    Address next = merged + size;
+    UInt32 nextHeader = HeaderOf(next);
     if ((nextHeader & InUse) != 0) {
         return 0;
     }
@@ -77,21 +50,19 @@ static void ReleaseArea(Address block, Address location) {
 // Frees a small block of size bytes (its header's bit 0 still set when the
 // block before it is free), merging it with its free neighbours.
 static void FreeSmallBlock(Address block, UInt32 size, Address location) {
-    UInt32 before = MaskIf((size & PreviousFree) != 0);
-    size &= ~PreviousFree;
-    // The block after is the same whatever merges: its header is read first,
-    // so that its miss overlaps the predecessor's.
-    Address next = block + size;
-    UInt32 nextHeader = HeaderOf(next);
-    UInt32 tag = FreePredecessorSize(block, size, before, location);
-    Address merged = block - tag;
-    size += tag;
-    // The ring ends the same whichever of the two moves comes first.
-    if (__builtin_expect(size < BlockArea, 1)) {
-        size += TakeFreeSuccessor(next, nextHeader, size, location);
+    Address merged = block;
+    if (size & PreviousFree) {
+        size &= ~PreviousFree;
+        UInt32 before = FreePredecessorSize(block, size, location);
+        merged = block - before;
+        size += before;
+    } else {
+        RingLinkFirst(block);
     }
-    LinkFirstUnlessMerged(block, before);
-    if (__builtin_expect(size == BlockArea, 0)) {
+    if (size < BlockArea) {
+        size += TakeFreeSuccessor(merged, size, location);
+    }
+    if (size == BlockArea) {
         ReleaseArea(merged, location);
         return;
     }
