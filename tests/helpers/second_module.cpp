@@ -11,7 +11,6 @@
 
 void ModuleStartup() {
     HeapStartup();
-    ActiveHeapTable = {BindingAllocate, BindingRelease, BindingResize};
 }
 
 HeapEntryTable* ModuleActiveTable() {
